@@ -1,0 +1,24 @@
+#pragma once
+
+#include "JsonReader.h"
+
+// Pairing identity: the POS terminal.
+class IikoTerminal : public JsonSerializableModel {
+public:
+    QString id;
+    QString name;
+
+    static IikoTerminal fromJson(const JsonReader& reader) {
+        IikoTerminal model;
+        model.id = reader.string("id");
+        model.name = reader.string("name");
+        return model;
+    }
+    Json toJson() const override {
+        Json json = Json::object();
+        json["id"] = id.toStdString();
+        json["name"] = name.toStdString();
+        return json;
+    }
+    QString typeName() const override { return QStringLiteral("IikoTerminal"); }
+};

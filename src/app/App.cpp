@@ -1,0 +1,113 @@
+#include "App.h"
+
+#include "AppPaths.h"
+#include "CredentialVault.h"
+#include "Log.h"
+#include "LoggerSetup.h"
+#include "Registry.h"
+#include "ServicePayloads.h"
+#include "ServiceTerminals.h"
+#include "ToolsDevice.h"
+#include "ToolsEventBus.h"
+#include "ToolsStorage.h"
+#include "UnhandledErrors.h"
+#include "UtilsTimer.h"
+#include "WrapperPackageInfo.h"
+
+#include <cstdio>
+
+namespace {
+std::optional<PayloadData>& startPayload() {
+    static std::optional<PayloadData> payload;
+    return payload;
+}
+
+template <typename T>
+void lazy() {
+    di.registerLazySingleton<T>([] { return std::make_shared<T>(); });
+}
+
+void qtMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtDebugMsg || type == QtInfoMsg) {
+        std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toUtf8().constData());
+        return;
+    }
+    const QString where = context.file ? QStringLiteral("%1:%2").arg(QString::fromUtf8(context.file)).arg(context.line)
+                                       : QString::fromUtf8(context.category ? context.category : "");
+    UnhandledErrors::handle(message, where);
+}
+} // namespace
+
+const std::optional<PayloadData>& App::startPayloadData() { return startPayload(); }
+
+QCoro::Task<void> App::start(std::shared_ptr<Config> config, QStringList args, UiRunner runUi) {
+    co_await init(std::move(config));
+    startPayload() = tryParsePayloadData(args);
+    if (startPayload()) {
+        RootPayload root;
+        root.secondsLeft = 1;
+        root.payload = *startPayload();
+        di.get<ServicePayloads>().setData(root);
+    }
+    runUi();
+}
+
+void App::installErrorHooks() { qInstallMessageHandler(qtMessageHandler); }
+
+QCoro::Task<void> App::init(std::shared_ptr<Config> config) {
+    di.registerSingleton<Config>(config);
+    co_await setupDI();
+    installErrorHooks();
+    auto& device = di.get<ToolsDevice>();
+    device.lockScreenLandscape();
+    device.setStatusBarDark();
+    co_await di.get<ToolsStorage>().init();
+    logI(QStringLiteral("version[%1] settings[%2] %3")
+             .arg(di.create<WrapperPackageInfo>()->getVersion(), config->settings().path(),
+                  config->settings().describe()));
+    for (const QString& problem : config->settings().problems())
+        logE(QStringLiteral("settings problem"), problem);
+    di.get<ServicePayloads>().init();
+    di.get<ServiceTerminals>().init();
+}
+
+QCoro::Task<void> App::setupDI() {
+    setupSupportDI({});
+    lazy<ServicePayloads>();
+    lazy<ServiceTerminals>();
+    co_return;
+}
+
+void App::setupSupportDI(std::vector<std::shared_ptr<LogOutput>> extraOutputs) {
+    di.registerLazySingleton<ToolsStorage>([] {
+        return std::make_shared<ToolsStorage>(AppPaths::settingsStoreFile(),
+                                              std::make_shared<CredentialVault>(AppPaths::credentialScope()));
+    });
+    lazy<ToolsDevice>();
+    lazy<ToolsEventBus>();
+    di.registerFactory<WrapperPackageInfo>(
+        std::function<std::shared_ptr<WrapperPackageInfo>()>([] { return std::make_shared<WrapperPackageInfo>(); }));
+    UtilsTimer::registerFactory();
+    LoggerSetup::Options options;
+    options.additional = std::move(extraOutputs);
+    LoggerSetup::registerLogger(std::move(options));
+}
+
+std::optional<PayloadData> App::tryParsePayloadData(const QStringList& args) {
+    logI(QStringLiteral("tryParsePayloadData in args [%1]").arg(args.join(QStringLiteral(", "))));
+    if (args.isEmpty()) {
+        logI(QStringLiteral("Args is empty skip"));
+        return std::nullopt;
+    }
+    try {
+        const Json json = JsonReader::parse(args.join(QLatin1Char(' ')));
+        const JsonReader reader(json);
+        logI(QStringLiteral("step1 json ") + QString::fromStdString(JsonReader::dump(json)));
+        PayloadData payload = PayloadData::fromJson(reader);
+        logI(QStringLiteral("step2 payload ") + payload.toJsonString());
+        return payload;
+    } catch (const std::exception& error) {
+        logE(QStringLiteral("Error parse args"), error);
+        return std::nullopt;
+    }
+}

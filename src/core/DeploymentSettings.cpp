@@ -1,0 +1,85 @@
+#include "DeploymentSettings.h"
+
+#include "AppPaths.h"
+#include "JsonReader.h"
+
+#include <QFile>
+
+const std::vector<DeploymentSettings::KeyInfo>& DeploymentSettings::keys() {
+    static const std::vector<KeyInfo> list{
+        {Key::authBaseUrl, "auth_base_url", "GS_AUTH_BASE_URL", false},
+        {Key::terminalsBaseUrl, "terminals_base_url", "GS_TERMINALS_BASE_URL", false},
+        {Key::payloadsBaseUrl, "payloads_base_url", "GS_PAYLOADS_BASE_URL", false},
+        {Key::authPassword, "auth_password", "GS_AUTH_PASSWORD", true},
+        {Key::logServiceUrl, "log_service_url", "GS_LOG_SERVICE_URL", false},
+        {Key::logServiceUser, "log_service_user", "GS_LOG_SERVICE_USER", false},
+        {Key::logServicePassword, "log_service_password", "GS_LOG_SERVICE_PASSWORD", true},
+        {Key::errorReportingDsn, "error_reporting_dsn", "GS_ERROR_REPORTING_DSN", true},
+        {Key::configServiceUrl, "config_service_url", "GS_CONFIG_SERVICE_URL", false},
+        {Key::configServiceSecret, "config_service_secret", "GS_CONFIG_SERVICE_SECRET", true},
+        {Key::designToolToken, "design_tool_token", "GS_DESIGN_TOOL_TOKEN", true},
+        {Key::defaultSettingsPin, "default_settings_pin", "GS_DEFAULT_SETTINGS_PIN", true},
+    };
+    return list;
+}
+
+QString DeploymentSettings::resolvePath(const QString& commandLinePath) {
+    if (!commandLinePath.isEmpty())
+        return commandLinePath;
+    const QString fromEnvironment = qEnvironmentVariable("GUEST_SCREEN_CONFIG");
+    return fromEnvironment.isEmpty() ? AppPaths::defaultConfigFile() : fromEnvironment;
+}
+
+DeploymentSettings DeploymentSettings::load(const QString& path) {
+    DeploymentSettings settings;
+    settings.m_path = path;
+    QFile file(path);
+    if (file.exists()) {
+        try {
+            if (!file.open(QIODevice::ReadOnly))
+                throw JsonDecodeError(file.errorString());
+            const Json json = JsonReader::parse(file.readAll().toStdString());
+            const JsonReader reader(json);
+            for (const KeyInfo& info : keys()) {
+                try {
+                    if (auto text = reader.optionalString(info.fileKey))
+                        settings.m_values[info.key] = *text;
+                } catch (const JsonDecodeError& error) {
+                    settings.m_problems.push_back(QString::fromUtf8(error.what()));
+                }
+            }
+        } catch (const JsonDecodeError& error) {
+            settings.m_problems.push_back(QStringLiteral("settings file %1 unreadable: %2")
+                                              .arg(path, QString::fromUtf8(error.what())));
+        }
+    }
+    for (const KeyInfo& info : keys()) {
+        if (qEnvironmentVariableIsSet(info.environment))
+            settings.m_values[info.key] = qEnvironmentVariable(info.environment);
+    }
+    return settings;
+}
+
+QString DeploymentSettings::value(Key key) const {
+    auto it = m_values.find(key);
+    return it == m_values.end() ? QString() : it->second;
+}
+
+QString DeploymentSettings::describe() const {
+    QStringList parts;
+    for (const KeyInfo& info : keys()) {
+        const QString text = value(info.key);
+        const QString shown = text.isEmpty() ? QStringLiteral("unset") : info.secret ? QStringLiteral("set") : text;
+        parts.push_back(QString::fromUtf8(info.fileKey) + QLatin1Char('[') + shown + QLatin1Char(']'));
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QStringList DeploymentSettings::secretValues() const {
+    QStringList values;
+    for (const KeyInfo& info : keys()) {
+        if (info.secret && !value(info.key).isEmpty())
+            values.push_back(value(info.key));
+    }
+    return values;
+}

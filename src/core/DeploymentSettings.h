@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <vector>
+
+// Values that belong to an installation: service addresses, accounts and keys, the default PIN.
+// Read from a JSON settings file, each key overridable by its environment variable.
+class DeploymentSettings {
+public:
+    enum class Key {
+        authBaseUrl,
+        terminalsBaseUrl,
+        payloadsBaseUrl,
+        authPassword,
+        logServiceUrl,
+        logServiceUser,
+        logServicePassword,
+        errorReportingDsn,
+        configServiceUrl,
+        configServiceSecret,
+        designToolToken,
+        defaultSettingsPin,
+    };
+
+    struct KeyInfo {
+        Key key;
+        const char* fileKey;     // key in the settings file
+        const char* environment; // environment variable that overrides it
+        bool secret;
+    };
+    static const std::vector<KeyInfo>& keys();
+
+    // The file named by --config, else GUEST_SCREEN_CONFIG, else the per-user configuration folder.
+    static QString resolvePath(const QString& commandLinePath);
+    // Reads the file (a missing file is no error) and applies the environment over it. Problems are
+    // collected in `problems()`, never thrown: bad settings must not stop the screen.
+    static DeploymentSettings load(const QString& path);
+
+    QString value(Key key) const;
+    void set(Key key, const QString& value) { m_values[key] = value; }
+    const QString& path() const { return m_path; }
+    const QStringList& problems() const { return m_problems; }
+    // "auth_base_url[http://…] auth_password[set] …": for the start-up log, secrets never shown.
+    QString describe() const;
+    // Every non-empty secret value, for masking.
+    QStringList secretValues() const;
+
+private:
+    QString m_path;
+    std::map<Key, QString> m_values;
+    QStringList m_problems;
+};

@@ -1,0 +1,3 @@
+#include "WrapperPackageInfo.h"
+
+QString WrapperPackageInfo::getVersion() const { return QStringLiteral(GS_VERSION); }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <optional>
+
+// The operating system's per-user protected store (Secret Service on Linux, Credential Store on
+// Windows). Each call is one request to the store; callers order their writes.
+class CredentialVault {
+public:
+    enum class Status { ok, notFound, unavailable };
+    struct ReadResult {
+        Status status = Status::unavailable;
+        QString value;
+        QString error; // the store's own message, never the value
+    };
+
+    explicit CredentialVault(QString scope);
+    virtual ~CredentialVault() = default;
+
+    virtual QCoro::Task<ReadResult> read(QString key);
+    // Returns the store's error message, empty on success.
+    virtual QCoro::Task<QString> write(QString key, QString value);
+    virtual QCoro::Task<QString> remove(QString key);
+
+private:
+    QString m_scope;
+};

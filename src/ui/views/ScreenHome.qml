@@ -1,0 +1,6 @@
+import QtQuick
+
+// The single screen of the guest display.
+Item {
+    id: screenHome
+}

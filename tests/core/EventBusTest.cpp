@@ -1,0 +1,66 @@
+#include "ToolsEventBus.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+struct BaseEvent : Event {
+    int value = 0;
+};
+struct DerivedEvent : BaseEvent {};
+struct OtherEvent : Event {};
+} // namespace
+
+TEST(ToolsEventBus, DeliversByExactTypeInSubscriptionOrder) {
+    ToolsEventBus bus;
+    std::vector<std::string> calls;
+    bus.subscribe<BaseEvent>([&](const BaseEvent& e) { calls.push_back("base1:" + std::to_string(e.value)); });
+    bus.subscribe<DerivedEvent>([&](const DerivedEvent&) { calls.push_back("derived"); });
+    bus.subscribe<BaseEvent>([&](const BaseEvent&) { calls.push_back("base2"); });
+    BaseEvent base;
+    base.value = 7;
+    bus.post(base);
+    bus.post(DerivedEvent());
+    bus.post(OtherEvent());
+    EXPECT_EQ(calls, (std::vector<std::string>{"base1:7", "base2", "derived"}));
+}
+
+TEST(ToolsEventBus, ChangesDuringADeliveryTakeEffectFromTheNextPost) {
+    ToolsEventBus bus;
+    std::vector<std::string> calls;
+    std::shared_ptr<EventBusSubscriber> self;
+    self = bus.subscribe<OtherEvent>([&](const OtherEvent&) {
+        calls.push_back("self");
+        self->unsubscribe();
+        bus.subscribe<OtherEvent>([&](const OtherEvent&) { calls.push_back("late"); });
+    });
+    bus.subscribe<OtherEvent>([&](const OtherEvent&) { calls.push_back("other"); });
+    bus.post(OtherEvent());
+    EXPECT_EQ(calls, (std::vector<std::string>{"self", "other"}));
+    calls.clear();
+    bus.post(OtherEvent());
+    EXPECT_EQ(calls, (std::vector<std::string>{"other", "late"}));
+}
+
+TEST(ToolsEventBus, NestedPostsAreDeliveredBeforeTheOuterPostGoesOn) {
+    ToolsEventBus bus;
+    std::vector<std::string> calls;
+    bus.subscribe<BaseEvent>([&](const BaseEvent&) {
+        calls.push_back("base");
+        bus.post(OtherEvent());
+    });
+    bus.subscribe<OtherEvent>([&](const OtherEvent&) { calls.push_back("other"); });
+    bus.subscribe<BaseEvent>([&](const BaseEvent&) { calls.push_back("base-after"); });
+    bus.post(BaseEvent());
+    EXPECT_EQ(calls, (std::vector<std::string>{"base", "other", "base-after"}));
+}
+
+TEST(ToolsEventBus, AThrowingCallbackStopsThatDeliveryAndReachesThePoster) {
+    ToolsEventBus bus;
+    int later = 0;
+    bus.subscribe<OtherEvent>([](const OtherEvent&) { throw std::runtime_error("boom"); });
+    bus.subscribe<OtherEvent>([&](const OtherEvent&) { ++later; });
+    EXPECT_THROW(bus.post(OtherEvent()), std::runtime_error);
+    EXPECT_EQ(later, 0);
+}

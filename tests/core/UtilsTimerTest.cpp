@@ -1,0 +1,40 @@
+#include "Registry.h"
+#include "TestEnvironment.h"
+#include "UtilsTimer.h"
+
+using namespace std::chrono_literals;
+
+class UtilsTimerTest : public ServiceTest {};
+
+TEST_F(UtilsTimerTest, TheFactoryStartsTheTimerAndTicksEveryPeriod) {
+    UtilsTimer::registerFactory();
+    int ticks = 0;
+    auto timer = UtilsTimer::create(20ms, [&](UtilsTimer&) { ++ticks; });
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_EQ(ticks, 0); // the first tick comes one period after the start
+    ASSERT_TRUE(waitUntil([&] { return ticks >= 3; }));
+}
+
+TEST_F(UtilsTimerTest, RestartingLeavesOneTimerRunning) {
+    int ticks = 0;
+    UtilsTimer timer(30ms, [&](UtilsTimer&) { ++ticks; });
+    timer.start();
+    timer.start();
+    ASSERT_TRUE(waitUntil([&] { return ticks >= 1; }));
+    const int afterFirst = ticks;
+    // Two running timers would tick twice in one period.
+    waitUntil([] { return false; }, 20ms);
+    EXPECT_EQ(ticks, afterFirst);
+}
+
+TEST_F(UtilsTimerTest, ACallbackMayCancelItsOwnTimer) {
+    int ticks = 0;
+    UtilsTimer timer(5ms, [&](UtilsTimer& self) {
+        ++ticks;
+        self.cancel();
+    });
+    timer.start();
+    waitUntil([] { return false; }, 60ms);
+    EXPECT_EQ(ticks, 1);
+    EXPECT_FALSE(timer.isActive());
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+class CredentialVault;
+
+// A clean process state for one test: an empty registry, a private data folder (GS_DATA_DIR), and
+// a logger with its ring (no console noise) whose lines the test can search.
+class ServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Every line in the ring, oldest first.
+    static QStringList logLines();
+    static bool logContains(const QString& text);
+    // Registers ToolsStorage over the data folder and awaits its init; `vault` defaults to one
+    // that reports no protected store.
+    void setUpStorage(std::shared_ptr<CredentialVault> vault = nullptr);
+
+    QString dataDir() const { return m_dataDir->path(); }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dataDir;
+};
+
+// Runs the task on a nested event loop until it completes.
+template <typename T>
+T await(QCoro::Task<T> task) {
+    return QCoro::waitFor(std::move(task));
+}
+
+// Spins the event loop until `done` answers true or the deadline passes.
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = std::chrono::seconds(5));

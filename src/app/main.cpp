@@ -27,7 +27,6 @@ QCoro::Task<void> run(std::shared_ptr<Config> config, LaunchOptions options) {
 int main(int argc, char** argv) {
     GuestApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("guest-screen"));
-    app.setOrganizationName(QStringLiteral("guest-screen"));
     app.setApplicationVersion(QStringLiteral(GS_VERSION));
 
     const LaunchOptions options = LaunchOptions::parse(app.arguments().mid(1));

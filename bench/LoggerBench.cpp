@@ -18,7 +18,8 @@ void BM_LogThroughRingAndFile(benchmark::State& state) {
     options.saveToFile = true;
     options.console = false;
     LoggerSetup::registerLogger(options);
-    const QString message = QStringLiteral("terminalId[3f2a9c4e-1b7d-4e8a-9c3f-2a1b7d4e8a9c] context applied, items[12]");
+    const QString message =
+        QStringLiteral("terminalId[3f2a9c4e-1b7d-4e8a-9c3f-2a1b7d4e8a9c] context applied, items[12]");
     std::int64_t lines = 0;
     for (auto _ : state) {
         for (int i = 0; i < state.range(0); ++i)
@@ -29,7 +30,8 @@ void BM_LogThroughRingAndFile(benchmark::State& state) {
     state.counters["lines_per_s"] = benchmark::Counter(double(lines), benchmark::Counter::kIsRate);
     state.counters["ring_entries"] = double(di.get<LimitedConsoleOutput>().size());
     state.counters["file_rows"] = double(FileSource(LoggerSetup::logFilePath()).readLines().size());
-    if (di.get<LimitedConsoleOutput>().size() > 1001 || FileSource(LoggerSetup::logFilePath()).readLines().size() > 500)
+    if (di.get<LimitedConsoleOutput>().size() > 1001 ||
+        FileSource(LoggerSetup::logFilePath()).readLines().size() > 500)
         state.SkipWithError("log bounds exceeded");
     di.reset();
     qunsetenv("GS_DATA_DIR");

@@ -5,7 +5,8 @@
 // The guest screen product.
 class ConfigProduct : public Config {
 public:
-    explicit ConfigProduct(DeploymentSettings settings) : m_settings(std::move(settings)) {}
+    explicit ConfigProduct(DeploymentSettings settings)
+        : m_settings(std::move(settings)) {}
 
     QString componentKey() const override { return QStringLiteral("guest-screen-app"); }
     std::chrono::milliseconds subscriptionTimerPeriod() const override { return std::chrono::seconds(60); }

@@ -6,7 +6,8 @@
 
 namespace {
 // "--name value" or "--name=value"; answers whether `argument` is the option and takes its value.
-bool takeValue(const QStringList& arguments, qsizetype& index, const QString& name, QString& value, QString& error) {
+bool takeValue(const QStringList& arguments, qsizetype& index, const QString& name, QString& value,
+               QString& error) {
     const QString& argument = arguments[index];
     if (argument.startsWith(name + QLatin1Char('='))) {
         value = argument.mid(name.size() + 1);
@@ -53,24 +54,26 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
 }
 
 QString LaunchOptions::helpText() {
-    QString text = QStringLiteral(
-        "Usage: guest-screen [options] [pairing payload JSON]\n"
-        "\n"
-        "Shows the guest the order of the paired POS terminal on a second display.\n"
-        "\n"
-        "Options:\n"
-        "  --config PATH     deployment settings file (JSON); default: $GUEST_SCREEN_CONFIG,\n"
-        "                    else guest-screen.json in the per-user configuration folder\n"
-        "  --windowed WxH    a plain window of that size instead of borderless full screen\n"
-        "  --help            this text\n"
-        "  --                the arguments after it are all part of the pairing payload\n"
-        "\n"
-        "Arguments that are not options are joined by blanks and read as a pairing payload:\n"
-        "  {\"connection\":{...},\"terminal_info\":{...}}\n"
-        "\n"
-        "Settings file keys and the environment variables that override them:\n");
+    QString text =
+        QStringLiteral("Usage: guest-screen [options] [pairing payload JSON]\n"
+                       "\n"
+                       "Shows the guest the order of the paired POS terminal on a second display.\n"
+                       "\n"
+                       "Options:\n"
+                       "  --config PATH     deployment settings file (JSON); default: $GUEST_SCREEN_CONFIG,\n"
+                       "                    else guest-screen.json in the per-user configuration folder\n"
+                       "  --windowed WxH    a plain window of that size instead of borderless full screen\n"
+                       "  --help            this text\n"
+                       "  --                the arguments after it are all part of the pairing payload\n"
+                       "\n"
+                       "Arguments that are not options are joined by blanks and read as a pairing payload:\n"
+                       "  {\"connection\":{...},\"terminal_info\":{...}}\n"
+                       "\n"
+                       "Settings file keys and the environment variables that override them:\n");
     for (const auto& key : DeploymentSettings::keys())
-        text += QStringLiteral("  %1 %2\n").arg(QString::fromUtf8(key.fileKey), -24).arg(QString::fromUtf8(key.environment));
+        text += QStringLiteral("  %1 %2\n")
+                    .arg(QString::fromUtf8(key.fileKey), -24)
+                    .arg(QString::fromUtf8(key.environment));
     text += QStringLiteral("\nGS_DATA_DIR, when set, holds everything the program stores.\n");
     return text;
 }

@@ -10,7 +10,8 @@ QColor ToolsMapper::asColor(const QString& text) {
     hex += rest;
     bool ok = false;
     const quint64 value = hex.toULongLong(&ok, 16);
-    if (!ok || hex.startsWith(QLatin1Char('+')) || hex.startsWith(QLatin1Char('-')) || hex.contains(QLatin1Char(' ')))
+    if (!ok || hex.startsWith(QLatin1Char('+')) || hex.startsWith(QLatin1Char('-')) ||
+        hex.contains(QLatin1Char(' ')))
         throw std::invalid_argument("not a hexadecimal colour: " + text.toStdString());
     const auto argb = quint32(value);
     return QColor::fromRgb(qRed(argb), qGreen(argb), qBlue(argb), qAlpha(argb));

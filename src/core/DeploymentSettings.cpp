@@ -49,8 +49,8 @@ DeploymentSettings DeploymentSettings::load(const QString& path) {
                 }
             }
         } catch (const JsonDecodeError& error) {
-            settings.m_problems.push_back(QStringLiteral("settings file %1 unreadable: %2")
-                                              .arg(path, QString::fromUtf8(error.what())));
+            settings.m_problems.push_back(
+                QStringLiteral("settings file %1 unreadable: %2").arg(path, QString::fromUtf8(error.what())));
         }
     }
     for (const KeyInfo& info : keys()) {
@@ -69,7 +69,9 @@ QString DeploymentSettings::describe() const {
     QStringList parts;
     for (const KeyInfo& info : keys()) {
         const QString text = value(info.key);
-        const QString shown = text.isEmpty() ? QStringLiteral("unset") : info.secret ? QStringLiteral("set") : text;
+        const QString shown = text.isEmpty() ? QStringLiteral("unset")
+                              : info.secret  ? QStringLiteral("set")
+                                             : text;
         parts.push_back(QString::fromUtf8(info.fileKey) + QLatin1Char('[') + shown + QLatin1Char(']'));
     }
     return parts.join(QLatin1Char(' '));

@@ -14,7 +14,9 @@ QString describe(const Json* found) {
 }
 } // namespace
 
-JsonReader::JsonReader(const Json& json, QString path) : m_json(json), m_path(std::move(path)) {
+JsonReader::JsonReader(const Json& json, QString path)
+    : m_json(json)
+    , m_path(std::move(path)) {
     if (!m_json.is_object())
         fail(m_path.isEmpty() ? QStringLiteral("(top level)") : m_path, "an object", &m_json);
 }
@@ -27,7 +29,9 @@ Json JsonReader::parse(const std::string& text) {
     }
 }
 
-std::string JsonReader::dump(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string JsonReader::dump(const Json& json) {
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 QString JsonReader::pathOf(const char* key) const {
     const QString name = QString::fromUtf8(key);
@@ -39,9 +43,13 @@ void JsonReader::fail(const QString& path, const char* expected, const Json* fou
                           QStringLiteral(", got ") + describe(found));
 }
 
-void JsonReader::fail(const char* key, const char* expected) const { fail(pathOf(key), expected, present(key)); }
+void JsonReader::fail(const char* key, const char* expected) const {
+    fail(pathOf(key), expected, present(key));
+}
 
-bool JsonReader::has(const char* key) const { return present(key) != nullptr; }
+bool JsonReader::has(const char* key) const {
+    return present(key) != nullptr;
+}
 
 const Json* JsonReader::present(const char* key) const {
     auto it = m_json.find(key);
@@ -118,7 +126,9 @@ std::optional<JsonReader> JsonReader::optionalObject(const char* key) const {
     return has(key) ? std::optional(object(key)) : std::nullopt;
 }
 
-const Json& JsonReader::raw(const char* key) const { return required(key, "a value"); }
+const Json& JsonReader::raw(const char* key) const {
+    return required(key, "a value");
+}
 
 const Json& JsonReader::array(const char* key) const {
     const Json& value = required(key, "an array");

@@ -11,7 +11,8 @@
 // for example `order.orderItems[2].primary.price: expected a decimal, got "abc"`.
 class JsonDecodeError : public std::runtime_error {
 public:
-    explicit JsonDecodeError(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit JsonDecodeError(const QString& message)
+        : std::runtime_error(message.toStdString()) {}
 };
 
 // Strict reading of one JSON object: required keys must be present and not null, values must have

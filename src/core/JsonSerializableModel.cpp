@@ -2,6 +2,10 @@
 
 #include "JsonReader.h"
 
-QString JsonSerializableModel::toJsonString() const { return QString::fromStdString(JsonReader::dump(toJson())); }
+QString JsonSerializableModel::toJsonString() const {
+    return QString::fromStdString(JsonReader::dump(toJson()));
+}
 
-QString JsonSerializableModel::toString() const { return typeName() + QStringLiteral(": ") + toJsonString(); }
+QString JsonSerializableModel::toString() const {
+    return typeName() + QStringLiteral(": ") + toJsonString();
+}

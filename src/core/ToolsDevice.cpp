@@ -13,4 +13,6 @@ void ToolsDevice::setStatusBarDark() {
         logT(QStringLiteral("no status bar on this platform"));
 }
 
-void ToolsDevice::hapticFeedback() { PlatformDevice::hapticFeedback(); }
+void ToolsDevice::hapticFeedback() {
+    PlatformDevice::hapticFeedback();
+}

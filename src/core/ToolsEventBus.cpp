@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-void EventBusSubscriber::unsubscribe() { m_bus.unsubscribe(this); }
+void EventBusSubscriber::unsubscribe() {
+    m_bus.unsubscribe(this);
+}
 
 void ToolsEventBus::post(const Event& event) {
     const std::type_index type = typeid(event);

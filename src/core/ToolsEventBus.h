@@ -13,9 +13,8 @@ public:
     std::shared_ptr<EventBusSubscriber> subscribe(std::function<void(const T&)> callback) {
         static_assert(std::is_base_of_v<Event, T>);
         auto subscriber = std::make_shared<EventBusSubscriber>(
-            *this, typeid(T), [callback = std::move(callback)](const Event& event) {
-                callback(static_cast<const T&>(event));
-            });
+            *this, typeid(T),
+            [callback = std::move(callback)](const Event& event) { callback(static_cast<const T&>(event)); });
         m_subscribers.push_back(subscriber);
         return subscriber;
     }

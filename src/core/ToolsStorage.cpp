@@ -24,9 +24,13 @@ ToolsStorage::ToolsStorage(QString settingsFile, std::shared_ptr<CredentialVault
     : m_settings(settingsFile, QSettings::IniFormat)
     , m_vault(std::move(vault)) {}
 
-ToolsStorage::~ToolsStorage() { m_settings.sync(); }
+ToolsStorage::~ToolsStorage() {
+    m_settings.sync();
+}
 
-bool ToolsStorage::isCredentialKey(const QString& key) { return credentialKeys().contains(key); }
+bool ToolsStorage::isCredentialKey(const QString& key) {
+    return credentialKeys().contains(key);
+}
 
 QCoro::Task<void> ToolsStorage::init() {
     if (m_initStarted)
@@ -74,7 +78,9 @@ QString ToolsStorage::printed(const QString& key, const std::optional<QString>& 
     return value ? *value : QStringLiteral("null");
 }
 
-QString ToolsStorage::getString(const QString& key) { return getStringNullable(key).value_or(QString()); }
+QString ToolsStorage::getString(const QString& key) {
+    return getStringNullable(key).value_or(QString());
+}
 
 std::optional<QString> ToolsStorage::getStringNullable(const QString& key) {
     const auto stored = read(key);

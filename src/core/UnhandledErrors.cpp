@@ -21,10 +21,14 @@ struct Detached {
     };
 };
 
-Detached runDetached(QCoro::Task<void> task) { co_await std::move(task); }
+Detached runDetached(QCoro::Task<void> task) {
+    co_await std::move(task);
+}
 } // namespace
 
-void UnhandledErrors::setReporter(Reporter value) { reporter() = std::move(value); }
+void UnhandledErrors::setReporter(Reporter value) {
+    reporter() = std::move(value);
+}
 
 QString UnhandledErrors::describe(std::exception_ptr error) {
     try {
@@ -36,7 +40,9 @@ QString UnhandledErrors::describe(std::exception_ptr error) {
     }
 }
 
-void UnhandledErrors::handle(std::exception_ptr error) { handle(describe(error)); }
+void UnhandledErrors::handle(std::exception_ptr error) {
+    handle(describe(error));
+}
 
 void UnhandledErrors::handle(const QString& error, const QString& stack) {
     thread_local bool handling = false;
@@ -52,4 +58,6 @@ void UnhandledErrors::handle(const QString& error, const QString& stack) {
     handling = false;
 }
 
-void launchGuarded(QCoro::Task<void> task) { runDetached(std::move(task)); }
+void launchGuarded(QCoro::Task<void> task) {
+    runDetached(std::move(task));
+}

@@ -1,3 +1,5 @@
 #include "WrapperPackageInfo.h"
 
-QString WrapperPackageInfo::getVersion() const { return QStringLiteral(GS_VERSION); }
+QString WrapperPackageInfo::getVersion() const {
+    return QStringLiteral(GS_VERSION);
+}

@@ -5,7 +5,9 @@
 #include <QStandardPaths>
 
 namespace {
-QString overrideDir() { return qEnvironmentVariable("GS_DATA_DIR"); }
+QString overrideDir() {
+    return qEnvironmentVariable("GS_DATA_DIR");
+}
 } // namespace
 
 QString AppPaths::ensured(const QString& path) {
@@ -15,13 +17,15 @@ QString AppPaths::ensured(const QString& path) {
 
 QString AppPaths::dataDir() {
     const QString dir = overrideDir();
-    return ensured(dir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) : dir);
+    return ensured(dir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+                                 : dir);
 }
 
 QString AppPaths::documentsDir() {
     if (!overrideDir().isEmpty())
         return ensured(dataDir() + QStringLiteral("/documents"));
-    return ensured(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/documents"));
+    return ensured(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+                   QStringLiteral("/documents"));
 }
 
 QString AppPaths::cacheDir() {
@@ -30,10 +34,13 @@ QString AppPaths::cacheDir() {
     return ensured(QStandardPaths::writableLocation(QStandardPaths::CacheLocation));
 }
 
-QString AppPaths::settingsStoreFile() { return dataDir() + QStringLiteral("/settings.ini"); }
+QString AppPaths::settingsStoreFile() {
+    return dataDir() + QStringLiteral("/settings.ini");
+}
 
 QString AppPaths::defaultConfigFile() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QStringLiteral("/guest-screen.json");
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+           QStringLiteral("/guest-screen.json");
 }
 
 QString AppPaths::credentialScope() {
@@ -41,6 +48,8 @@ QString AppPaths::credentialScope() {
     if (dir.isEmpty())
         return QStringLiteral("guest-screen");
     const QByteArray digest =
-        QCryptographicHash::hash(QDir(dir).absolutePath().toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
+        QCryptographicHash::hash(QDir(dir).absolutePath().toUtf8(), QCryptographicHash::Sha256)
+            .toHex()
+            .left(12);
     return QStringLiteral("guest-screen-") + QString::fromLatin1(digest);
 }

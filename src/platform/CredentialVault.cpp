@@ -1,9 +1,8 @@
 #include "CredentialVault.h"
 
 #include <QCoro/QCoroSignal>
-#include <qt6keychain/keychain.h>
-
 #include <memory>
+#include <qt6keychain/keychain.h>
 
 namespace {
 struct DeleteLater {
@@ -31,7 +30,8 @@ QCoro::Task<bool> finished(QKeychain::Job* job) {
 const QString noAnswer = QStringLiteral("the protected store did not answer");
 } // namespace
 
-CredentialVault::CredentialVault(QString scope) : m_scope(std::move(scope)) {}
+CredentialVault::CredentialVault(QString scope)
+    : m_scope(std::move(scope)) {}
 
 QCoro::Task<CredentialVault::ReadResult> CredentialVault::read(QString key) {
     auto job = makeJob<QKeychain::ReadPasswordJob>(m_scope, key);
@@ -68,5 +68,6 @@ QCoro::Task<QString> CredentialVault::remove(QString key) {
     if (!co_await finished(job.get()))
         co_return noAnswer;
     const auto error = job->error();
-    co_return error == QKeychain::NoError || error == QKeychain::EntryNotFound ? QString() : job->errorString();
+    co_return error == QKeychain::NoError || error == QKeychain::EntryNotFound ? QString()
+                                                                               : job->errorString();
 }

@@ -13,7 +13,9 @@ bool PlatformDevice::setStatusBarDark() {
     return false;
 }
 
-bool PlatformDevice::hapticFeedback() { return false; }
+bool PlatformDevice::hapticFeedback() {
+    return false;
+}
 
 QString PlatformDevice::osName() {
 #ifdef Q_OS_WIN
@@ -23,7 +25,9 @@ QString PlatformDevice::osName() {
 #endif
 }
 
-QString PlatformDevice::hostName() { return QSysInfo::machineHostName(); }
+QString PlatformDevice::hostName() {
+    return QSysInfo::machineHostName();
+}
 
 void PlatformDevice::present(QWindow* window, int width, int height) {
     if (width > 0 && height > 0) {

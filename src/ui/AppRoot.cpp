@@ -22,8 +22,9 @@ void AppRoot::instanceApp(int windowWidth, int windowHeight) {
         logE(QStringLiteral("the main window did not load"));
         return;
     }
-    QObject::connect(root, &QQuickWindow::frameSwapped, root, [] { logI(QStringLiteral("first frame")); },
-                     Qt::SingleShotConnection);
+    QObject::connect(
+        root, &QQuickWindow::frameSwapped, root, [] { logI(QStringLiteral("first frame")); },
+        Qt::SingleShotConnection);
     PlatformDevice::present(root, windowWidth, windowHeight);
 }
 
@@ -33,4 +34,6 @@ QQuickWindow* AppRoot::window() {
     return qobject_cast<QQuickWindow*>(engine()->rootObjects().constFirst());
 }
 
-void AppRoot::close() { engine().reset(); }
+void AppRoot::close() {
+    engine().reset();
+}

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 
 namespace {
-const char* payloadText = R"({"seconds_left":120,"payload":{"connection":{"terminal_id":"pos-1","component_name":"plugin"},
+const char* payloadText =
+    R"({"seconds_left":120,"payload":{"connection":{"terminal_id":"pos-1","component_name":"plugin"},
 "terminal_info":{"terminal":{"id":"t1","name":"Касса 1"},"terminal_group":{"id":"g1","name":"Зал"},
 "restaurant":{"name":"Кафе","company_name":"ООО Кафе","address":"Невский 1"}}}})";
 
@@ -19,7 +20,8 @@ TEST(PairingModels, DecodeAndEncodeInKeyOrder) {
     EXPECT_EQ(root.payload.connection.terminalId, "pos-1");
     EXPECT_EQ(root.payload.terminalInfo.restaurant.companyName, "ООО Кафе");
     EXPECT_EQ(root.toJson(), JsonReader::parse(std::string(payloadText)));
-    EXPECT_EQ(root.toJsonString().toStdString(), JsonReader::dump(JsonReader::parse(std::string(payloadText))));
+    EXPECT_EQ(root.toJsonString().toStdString(),
+              JsonReader::dump(JsonReader::parse(std::string(payloadText))));
 }
 
 TEST(PairingModels, EqualityIsJsonTextEquality) {
@@ -29,8 +31,10 @@ TEST(PairingModels, EqualityIsJsonTextEquality) {
     RootPayload c = b;
     c.payload.terminalInfo.terminal.name = QStringLiteral("Касса 2");
     EXPECT_FALSE(a.payload == c.payload);
-    EXPECT_FALSE(a.payload.connection == a.payload.terminalInfo.terminal); // different models, different texts
-    EXPECT_EQ(a.payload.connection.toString(), R"(Connection: {"terminal_id":"pos-1","component_name":"plugin"})");
+    EXPECT_FALSE(a.payload.connection ==
+                 a.payload.terminalInfo.terminal); // different models, different texts
+    EXPECT_EQ(a.payload.connection.toString(),
+              R"(Connection: {"terminal_id":"pos-1","component_name":"plugin"})");
 }
 
 TEST(PairingModels, StrictDecodingNamesWhatIsWrong) {

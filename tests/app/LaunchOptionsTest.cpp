@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 TEST(LaunchOptions, SeparatesTheProgramsOptionsFromThePayload) {
-    const auto options = LaunchOptions::parse(
-        {QStringLiteral("--config"), QStringLiteral("/etc/gs.json"), QStringLiteral("{\"connection\":"),
-         QStringLiteral("--windowed=1024x768"), QStringLiteral("{}}"), QStringLiteral("--"), QStringLiteral("--help")});
+    const auto options =
+        LaunchOptions::parse({QStringLiteral("--config"), QStringLiteral("/etc/gs.json"),
+                              QStringLiteral("{\"connection\":"), QStringLiteral("--windowed=1024x768"),
+                              QStringLiteral("{}}"), QStringLiteral("--"), QStringLiteral("--help")});
     EXPECT_EQ(options.configPath, "/etc/gs.json");
     EXPECT_EQ(options.windowWidth, 1024);
     EXPECT_EQ(options.windowHeight, 768);

@@ -16,7 +16,9 @@ const QString validPayload = QStringLiteral(
     R"({"connection":{"terminal_id":"pos-7","component_name":"plugin"},"terminal_info":{"terminal":{"id":"t","name":"Касса"},)"
     R"("terminal_group":{"id":"g","name":"Зал"},"restaurant":{"name":"Кафе","company_name":"ООО","address":"Адрес"}}})");
 
-std::shared_ptr<Config> productConfig() { return std::make_shared<ConfigProduct>(DeploymentSettings::load(QString())); }
+std::shared_ptr<Config> productConfig() {
+    return std::make_shared<ConfigProduct>(DeploymentSettings::load(QString()));
+}
 
 // Collects what the process writes to stderr while it lives.
 class StderrCapture {
@@ -59,10 +61,13 @@ TEST_F(StartUpTest, LaunchArgumentsAreReadAsAPairingPayload) {
     };
     const std::vector<Case> cases{
         {{}, false, "Args is empty skip"},
-        {validPayload.split(QLatin1Char(' ')), true, "step2 payload {\"connection\":{\"terminal_id\":\"pos-7\""},
+        {validPayload.split(QLatin1Char(' ')), true,
+         "step2 payload {\"connection\":{\"terminal_id\":\"pos-7\""},
         {{QStringLiteral("not"), QStringLiteral("json")}, false, "Error parse args"},
         {{QStringLiteral("[1,2]")}, false, "Error parse args"},
-        {{QStringLiteral("{\"connection\":{}}")}, false, "connection.terminal_id: expected a text, got nothing"},
+        {{QStringLiteral("{\"connection\":{}}")},
+         false,
+         "connection.terminal_id: expected a text, got nothing"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(App::tryParsePayloadData(c.args).has_value(), c.decoded) << c.logged;
@@ -74,7 +79,8 @@ TEST_F(StartUpTest, APayloadIsStoredBeforeTheUiStartsAndTheTerminalIdSurvivesARe
     bool pairedWhenUiStarted = false;
     await(App::start(productConfig(), {validPayload}, [&] {
         const auto& pairing = di.get<ServicePayloads>().data();
-        pairedWhenUiStarted = pairing && pairing->secondsLeft == 1 && pairing->payload.connection.terminalId == "pos-7";
+        pairedWhenUiStarted =
+            pairing && pairing->secondsLeft == 1 && pairing->payload.connection.terminalId == "pos-7";
     }));
     EXPECT_TRUE(pairedWhenUiStarted);
     const QString terminalId = di.get<ServiceTerminals>().terminalId();
@@ -103,9 +109,11 @@ TEST_F(StartUpTest, NoSecretReachesTheRingTheFileOrTheConsole) {
     await(App::start(productConfig(), {}, [] {}));
     await(LoggerSetup::updateLogger(true, std::chrono::milliseconds(0)));
     auto& storage = di.get<ToolsStorage>();
-    storage.putString(QStringLiteral("ServiceAuth.keyStorageAuthData"), QStringLiteral("{\"access_token\":\"%1\"}").arg(token));
+    storage.putString(QStringLiteral("ServiceAuth.keyStorageAuthData"),
+                      QStringLiteral("{\"access_token\":\"%1\"}").arg(token));
     storage.putString(QStringLiteral("ServiceTerminals.keyStorage"),
-                      QStringLiteral("{\"rabbit_mq_config\":{\"password\":\"%1\"},\"settings_pin\":\"%2\"}").arg(password, pin));
+                      QStringLiteral("{\"rabbit_mq_config\":{\"password\":\"%1\"},\"settings_pin\":\"%2\"}")
+                          .arg(password, pin));
     storage.putString(QStringLiteral("ServiceHalvexAdapter.keyDebugSecret"), token);
     storage.getString(QStringLiteral("ServiceAuth.keyStorageAuthData"));
     di.get<LimitedFileOutput>().flush();
@@ -122,10 +130,14 @@ TEST_F(StartUpTest, NoSecretReachesTheRingTheFileOrTheConsole) {
         {"settings store", QString::fromUtf8(settingsFile.readAll())},
     };
     for (const auto& [place, text] : places) {
-        EXPECT_TRUE(text.contains(QStringLiteral("putString[ServiceAuth.keyStorageAuthData]")) || place == std::string("settings store")) << place;
-        for (const QString& secret : {password, pin, token, QStringLiteral("loki-S3cret"), QStringLiteral("sentrykey123")})
+        EXPECT_TRUE(text.contains(QStringLiteral("putString[ServiceAuth.keyStorageAuthData]")) ||
+                    place == std::string("settings store"))
+            << place;
+        for (const QString& secret :
+             {password, pin, token, QStringLiteral("loki-S3cret"), QStringLiteral("sentrykey123")})
             EXPECT_FALSE(text.contains(secret)) << place << " holds " << secret.toStdString();
     }
-    for (const char* name : {"GS_AUTH_PASSWORD", "GS_DEFAULT_SETTINGS_PIN", "GS_LOG_SERVICE_PASSWORD", "GS_ERROR_REPORTING_DSN"})
+    for (const char* name :
+         {"GS_AUTH_PASSWORD", "GS_DEFAULT_SETTINGS_PIN", "GS_LOG_SERVICE_PASSWORD", "GS_ERROR_REPORTING_DSN"})
         qunsetenv(name);
 }

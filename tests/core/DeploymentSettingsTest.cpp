@@ -1,4 +1,5 @@
 #include "DeploymentSettings.h"
+
 #include "TestEnvironment.h"
 
 #include <QFile>
@@ -23,7 +24,8 @@ protected:
 };
 
 TEST_F(DeploymentSettingsTest, TheEnvironmentOverridesTheFile) {
-    const QString path = writeFile(dataDir(), R"({"auth_base_url":"http://127.0.0.1:9/auth","auth_password":"file-pass"})");
+    const QString path =
+        writeFile(dataDir(), R"({"auth_base_url":"http://127.0.0.1:9/auth","auth_password":"file-pass"})");
     qputenv("GS_AUTH_PASSWORD", "env-pass-123456789");
     const auto settings = DeploymentSettings::load(path);
     EXPECT_TRUE(settings.problems().isEmpty());

@@ -15,7 +15,8 @@ struct OtherEvent : Event {};
 TEST(ToolsEventBus, DeliversByExactTypeInSubscriptionOrder) {
     ToolsEventBus bus;
     std::vector<std::string> calls;
-    bus.subscribe<BaseEvent>([&](const BaseEvent& e) { calls.push_back("base1:" + std::to_string(e.value)); });
+    bus.subscribe<BaseEvent>(
+        [&](const BaseEvent& e) { calls.push_back("base1:" + std::to_string(e.value)); });
     bus.subscribe<DerivedEvent>([&](const DerivedEvent&) { calls.push_back("derived"); });
     bus.subscribe<BaseEvent>([&](const BaseEvent&) { calls.push_back("base2"); });
     BaseEvent base;

@@ -14,7 +14,8 @@ QString failure(const std::function<void()>& read) {
 } // namespace
 
 TEST(JsonReader, ReadsRequiredAndOptionalValues) {
-    const Json json = JsonReader::parse(std::string(R"({"a":"x","n":15.9,"m":-2.5,"b":true,"o":{"k":"v"},"z":null})"));
+    const Json json =
+        JsonReader::parse(std::string(R"({"a":"x","n":15.9,"m":-2.5,"b":true,"o":{"k":"v"},"z":null})"));
     const JsonReader reader(json);
     EXPECT_EQ(reader.string("a"), "x");
     EXPECT_EQ(reader.integer("n"), 15); // cut toward zero
@@ -26,7 +27,8 @@ TEST(JsonReader, ReadsRequiredAndOptionalValues) {
 }
 
 TEST(JsonReader, AFailureNamesThePathAndWhatWasFound) {
-    const Json json = JsonReader::parse(std::string(R"({"order":{"items":[{"price":"abc"},{"price":1}]},"t":null})"));
+    const Json json =
+        JsonReader::parse(std::string(R"({"order":{"items":[{"price":"abc"},{"price":1}]},"t":null})"));
     const JsonReader root(json);
     struct Case {
         std::function<void()> read;
@@ -39,7 +41,8 @@ TEST(JsonReader, AFailureNamesThePathAndWhatWasFound) {
          "order.items[1].price: expected a text, got 1"},
         {[&] { root.string("t"); }, "t: expected a text, got nothing"},
         {[&] { root.object("absent"); }, "absent: expected an object, got nothing"},
-        {[&] { root.array("order"); }, R"(order: expected an array, got {"items":[{"price":"abc"},{"price":1}]})"},
+        {[&] { root.array("order"); },
+         R"(order: expected an array, got {"items":[{"price":"abc"},{"price":1}]})"},
         {[] { JsonReader(Json::array()); }, "(top level): expected an object, got []"},
     };
     for (const auto& c : cases)

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-OutputEvent event(const QString& line) { return OutputEvent{LogEvent{LogLevel::info, line, {}, {}}, {line}}; }
+OutputEvent event(const QString& line) {
+    return OutputEvent{LogEvent{LogLevel::info, line, {}, {}}, {line}};
+}
 
 class LogFileTest : public ::testing::Test {
 protected:

@@ -1,7 +1,8 @@
+#include "Logger.h"
+
 #include "CallerName.h"
 #include "LimitedConsoleOutput.h"
 #include "Log.h"
-#include "Logger.h"
 #include "LoggerSetup.h"
 #include "Registry.h"
 #include "SupportPrinter.h"
@@ -32,14 +33,17 @@ struct Probe {
 } // namespace
 
 TEST(SupportPrinter, PrintsTheLineFormat) {
-    LogEvent event{LogLevel::info, QStringLiteral("[A.b] hello"), std::nullopt, localTime(2026, 3, 5, 9, 7, 3, 120457)};
+    LogEvent event{LogLevel::info, QStringLiteral("[A.b] hello"), std::nullopt,
+                   localTime(2026, 3, 5, 9, 7, 3, 120457)};
     EXPECT_EQ(SupportPrinter::print(event), "2026-03-05 09:07:03.120457 [I] [A.b] hello");
     event.time = localTime(2026, 3, 5, 9, 7, 3, 120000);
     event.level = LogLevel::error;
     event.error = QStringLiteral("boom");
     EXPECT_EQ(SupportPrinter::print(event), "2026-03-05 09:07:03.120 [E] [A.b] hello  ERROR: boom");
-    const std::vector<std::pair<LogLevel, const char*>> labels{{LogLevel::trace, "[T]"}, {LogLevel::debug, "[D]"},
-                                                               {LogLevel::warning, "[W]"}, {LogLevel::fatal, "[FATAL]"}};
+    const std::vector<std::pair<LogLevel, const char*>> labels{{LogLevel::trace, "[T]"},
+                                                               {LogLevel::debug, "[D]"},
+                                                               {LogLevel::warning, "[W]"},
+                                                               {LogLevel::fatal, "[FATAL]"}};
     for (const auto& [level, label] : labels)
         EXPECT_EQ(SupportPrinter::label(level), label);
 }
@@ -50,7 +54,8 @@ TEST(CallerName, ReadsClassAndMethodFromSignatures) {
         {"void gs::link::ServiceRabbit::onMessage(const QByteArray&)", "ServiceRabbit.onMessage"},
         {"int main(int, char**)", "main"},
         {"App::start(Config&, QStringList)::<lambda()>", "App.start.<anonymous closure>"},
-        {"std::optional<PayloadData> App::tryParsePayloadData(const QStringList&)", "App.tryParsePayloadData"},
+        {"std::optional<PayloadData> App::tryParsePayloadData(const QStringList&)",
+         "App.tryParsePayloadData"},
         {"void {anonymous}::helper()", "{anonymous}.helper"},
         {"void (anonymous namespace)::helper()", "helper"},
         {"garbage", ""},
@@ -71,7 +76,8 @@ TEST_F(LoggerTest, CallsCarryTheCallerAndTaggedLinesTheirTag) {
     EXPECT_TRUE(lines[0].endsWith("[I] [{anonymous}::Probe.method] from a method") ||
                 lines[0].endsWith("[I] [Probe.method] from a method"))
         << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].contains("[D] [") && lines[1].contains("closure.<anonymous closure>] from a closure"))
+    EXPECT_TRUE(lines[1].contains("[D] [") &&
+                lines[1].contains("closure.<anonymous closure>] from a closure"))
         << lines[1].toStdString();
     EXPECT_TRUE(lines[2].endsWith("[I] ToolsStorage getString[k][v]"));
     EXPECT_TRUE(lines[3].endsWith("failed  ERROR: timeout")) << lines[3].toStdString();
@@ -119,8 +125,9 @@ TEST_F(LoggerTest, SwitchingTheFileKeepsHistoryAndStartUpOutputs) {
     await(LoggerSetup::updateLogger(true, 0ms));
     EXPECT_TRUE(LoggerSetup::isFileOn());
     EXPECT_EQ(logLines().size(), 1); // one ring, holding the replayed history once
-    EXPECT_TRUE(logLines().front().endsWith("[I] [LoggerTest_SwitchingTheFileKeepsHistoryAndStartUpOutputs_Test."
-                                            "TestBody] before"))
+    EXPECT_TRUE(
+        logLines().front().endsWith("[I] [LoggerTest_SwitchingTheFileKeepsHistoryAndStartUpOutputs_Test."
+                                    "TestBody] before"))
         << logLines().front().toStdString();
 
     logI(QStringLiteral("after"));

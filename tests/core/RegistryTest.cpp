@@ -12,12 +12,14 @@ struct Counter {
     Counter() { ++built; }
 };
 struct Closable : Disposable {
-    explicit Closable(std::string name) : name(std::move(name)) {}
+    explicit Closable(std::string name)
+        : name(std::move(name)) {}
     void onDispose() override { disposed.push_back(name); }
     std::string name;
 };
 struct OtherClosable : Closable {
-    OtherClosable() : Closable("other") {}
+    OtherClosable()
+        : Closable("other") {}
 };
 struct Widget {
     int size;
@@ -43,8 +45,10 @@ TEST_F(RegistryTest, LazySingletonIsBuiltOnceAtFirstLookup) {
 }
 
 TEST_F(RegistryTest, FactoriesBuildAFreshObjectFromTheirParameters) {
-    registry.registerFactory<Widget, int, std::string>(std::function<std::shared_ptr<Widget>(int, std::string)>(
-        [](int size, std::string name) { return std::make_shared<Widget>(Widget{size, std::move(name)}); }));
+    registry.registerFactory<Widget, int, std::string>(
+        std::function<std::shared_ptr<Widget>(int, std::string)>([](int size, std::string name) {
+            return std::make_shared<Widget>(Widget{size, std::move(name)});
+        }));
     auto a = registry.create<Widget, int, std::string>(3, "a");
     auto b = registry.create<Widget, int, std::string>(4, "b");
     EXPECT_NE(a, b);

@@ -1,8 +1,9 @@
+#include "ToolsStorage.h"
+
 #include "AppPaths.h"
 #include "CredentialVault.h"
 #include "Registry.h"
 #include "TestEnvironment.h"
-#include "ToolsStorage.h"
 
 #include <QFile>
 #include <map>
@@ -11,7 +12,8 @@ namespace {
 // A protected store kept in memory, as the operating system's would be.
 class MemoryVault : public CredentialVault {
 public:
-    MemoryVault() : CredentialVault(QStringLiteral("test")) {}
+    MemoryVault()
+        : CredentialVault(QStringLiteral("test")) {}
     QCoro::Task<ReadResult> read(QString key) override {
         auto it = entries.find(key);
         if (it == entries.end())

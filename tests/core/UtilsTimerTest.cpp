@@ -1,6 +1,7 @@
+#include "UtilsTimer.h"
+
 #include "Registry.h"
 #include "TestEnvironment.h"
-#include "UtilsTimer.h"
 
 using namespace std::chrono_literals;
 

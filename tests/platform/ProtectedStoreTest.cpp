@@ -14,7 +14,9 @@ const QString secret = QStringLiteral("{\"rabbit_mq_config\":{\"password\":\"amq
 
 class ProtectedStoreTest : public ServiceTest {
 protected:
-    std::shared_ptr<CredentialVault> realVault() { return std::make_shared<CredentialVault>(AppPaths::credentialScope()); }
+    std::shared_ptr<CredentialVault> realVault() {
+        return std::make_shared<CredentialVault>(AppPaths::credentialScope());
+    }
 };
 
 TEST_F(ProtectedStoreTest, TheVaultWritesReadsAndRemoves) {

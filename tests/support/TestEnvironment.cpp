@@ -1,11 +1,11 @@
 #include "TestEnvironment.h"
 
+#include "AppPaths.h"
 #include "CredentialVault.h"
 #include "LimitedConsoleOutput.h"
 #include "LoggerSetup.h"
 #include "Registry.h"
 #include "ToolsStorage.h"
-#include "AppPaths.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -15,8 +15,11 @@ namespace {
 // A protected store that never answers, as on a machine without one.
 class AbsentVault : public CredentialVault {
 public:
-    AbsentVault() : CredentialVault(QStringLiteral("test")) {}
-    QCoro::Task<ReadResult> read(QString) override { co_return ReadResult{Status::unavailable, {}, QStringLiteral("no store")}; }
+    AbsentVault()
+        : CredentialVault(QStringLiteral("test")) {}
+    QCoro::Task<ReadResult> read(QString) override {
+        co_return ReadResult{Status::unavailable, {}, QStringLiteral("no store")};
+    }
     QCoro::Task<QString> write(QString, QString) override { co_return QStringLiteral("no store"); }
     QCoro::Task<QString> remove(QString) override { co_return QStringLiteral("no store"); }
 };

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QEventLoop>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 class CredentialVault;
 
@@ -30,11 +32,36 @@ private:
     std::unique_ptr<QTemporaryDir> m_dataDir;
 };
 
-// Runs the task on a nested event loop until it completes.
+// Runs the task on a nested event loop until it completes; its error is rethrown here.
 template <typename T>
 T await(QCoro::Task<T> task) {
-    return QCoro::waitFor(std::move(task));
+    QEventLoop loop;
+    bool done = false;
+    std::exception_ptr error;
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
+    auto runner = [&]() -> QCoro::Task<void> {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                co_await std::move(task);
+                result = true;
+            } else {
+                result = co_await std::move(task);
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = runner();
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*result);
 }
 
 // Spins the event loop until `done` answers true or the deadline passes.
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = std::chrono::seconds(5));
+bool waitUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds deadline = std::chrono::seconds(5));

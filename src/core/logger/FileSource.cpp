@@ -21,9 +21,12 @@ void printFailure(const char* what, const QString& detail) {
 }
 } // namespace
 
-FileSource::FileSource(QString path) : m_path(std::move(path)) {}
+FileSource::FileSource(QString path)
+    : m_path(std::move(path)) {}
 
-bool FileSource::isExist() const { return QFile::exists(m_path); }
+bool FileSource::isExist() const {
+    return QFile::exists(m_path);
+}
 
 QStringList FileSource::readLines() const {
     if (!isExist())
@@ -61,4 +64,6 @@ bool FileSource::addLines(const QStringList& lines) {
     return true;
 }
 
-void FileSource::updateRowsCount() { m_rowsCount = int(readLines().size()); }
+void FileSource::updateRowsCount() {
+    m_rowsCount = int(readLines().size());
+}

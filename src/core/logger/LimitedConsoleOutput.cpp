@@ -13,4 +13,6 @@ void LimitedConsoleOutput::output(const OutputEvent& event) {
         m_items.pop_front();
 }
 
-std::vector<OutputEvent> LimitedConsoleOutput::getCash() const { return {m_items.begin(), m_items.end()}; }
+std::vector<OutputEvent> LimitedConsoleOutput::getCash() const {
+    return {m_items.begin(), m_items.end()};
+}

@@ -7,16 +7,21 @@
 
 #include <QCoro/QCoroTimer>
 
-QString LoggerSetup::logFilePath() { return AppPaths::documentsDir() + QStringLiteral("/app_logs.txt"); }
+QString LoggerSetup::logFilePath() {
+    return AppPaths::documentsDir() + QStringLiteral("/app_logs.txt");
+}
 
-bool LoggerSetup::isFileOn() { return di.isRegistered<LimitedFileOutput>(); }
+bool LoggerSetup::isFileOn() {
+    return di.isRegistered<LimitedFileOutput>();
+}
 
 void LoggerSetup::registerLogger(Options options) {
     di.unregister<Logger>();
     di.unregister<LimitedFileOutput>();
     di.unregister<LimitedConsoleOutput>();
 
-    di.registerLazySingleton<LimitedConsoleOutput>([] { return std::make_shared<LimitedConsoleOutput>(1000, 0.1); });
+    di.registerLazySingleton<LimitedConsoleOutput>(
+        [] { return std::make_shared<LimitedConsoleOutput>(1000, 0.1); });
     if (options.saveToFile) {
         const auto limits = options.fileLimits.value_or(LimitedFileOutput::Limits{});
         di.registerLazySingleton<LimitedFileOutput>(
@@ -24,8 +29,8 @@ void LoggerSetup::registerLogger(Options options) {
     }
     di.registerLazySingleton<Logger>([options = std::move(options)] {
         auto file = options.saveToFile ? di.getShared<LimitedFileOutput>() : nullptr;
-        return std::make_shared<Logger>(di.getShared<LimitedConsoleOutput>(), std::move(file), options.additional,
-                                        options.console);
+        return std::make_shared<Logger>(di.getShared<LimitedConsoleOutput>(), std::move(file),
+                                        options.additional, options.console);
     });
 }
 

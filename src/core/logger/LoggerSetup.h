@@ -22,8 +22,8 @@ public:
     static void registerLogger(Options options);
     // Switches the file output on or off, keeping the ring's history (replayed into the new logger,
     // `replayPause` apart) and the additional outputs of start-up.
-    static QCoro::Task<void> updateLogger(bool saveToFile,
-                                          std::chrono::milliseconds replayPause = std::chrono::milliseconds(10));
+    static QCoro::Task<void>
+    updateLogger(bool saveToFile, std::chrono::milliseconds replayPause = std::chrono::milliseconds(10));
     static bool isFileOn();
     // The file the file output writes: "app_logs.txt" in the documents folder.
     static QString logFilePath();

@@ -1,0 +1,364 @@
+#include "AmqpService.h"
+
+#include <QCoro/QCoroFuture>
+#include <QDebug>
+#include <QFuture>
+#include <QPromise>
+#include <QRandomGenerator>
+#include <amqp.h>
+#include <amqp_tcp_socket.h>
+
+namespace {
+constexpr amqp_channel_t channelId = 1;
+constexpr timeval pollInterval{0, 20000};
+
+amqp_connection_state_t state(void* connection) {
+    return static_cast<amqp_connection_state_t>(connection);
+}
+
+amqp_bytes_t bytes(const QByteArray& data) {
+    return amqp_bytes_t{std::size_t(data.size()), const_cast<char*>(data.data())};
+}
+
+QString text(const amqp_bytes_t& value) {
+    return QString::fromUtf8(static_cast<const char*>(value.bytes), qsizetype(value.len));
+}
+
+// The error of an RPC reply in words, empty for a normal reply.
+QString replyError(const amqp_rpc_reply_t& reply) {
+    switch (reply.reply_type) {
+    case AMQP_RESPONSE_NORMAL:
+        return QString();
+    case AMQP_RESPONSE_NONE:
+        return QStringLiteral("missing reply from the broker");
+    case AMQP_RESPONSE_LIBRARY_EXCEPTION:
+        return QString::fromUtf8(amqp_error_string2(reply.library_error));
+    case AMQP_RESPONSE_SERVER_EXCEPTION:
+        if (reply.reply.id == AMQP_CONNECTION_CLOSE_METHOD) {
+            const auto* close = static_cast<amqp_connection_close_t*>(reply.reply.decoded);
+            return QStringLiteral("connection closed by the broker: %1 %2")
+                .arg(close->reply_code)
+                .arg(text(close->reply_text));
+        }
+        if (reply.reply.id == AMQP_CHANNEL_CLOSE_METHOD) {
+            const auto* close = static_cast<amqp_channel_close_t*>(reply.reply.decoded);
+            return QStringLiteral("channel closed by the broker: %1 %2")
+                .arg(close->reply_code)
+                .arg(text(close->reply_text));
+        }
+        return QStringLiteral("broker error, method %1").arg(reply.reply.id, 0, 16);
+    }
+    return QStringLiteral("unknown reply");
+}
+
+timeval toTimeval(std::chrono::milliseconds duration) {
+    return timeval{long(duration.count() / 1000), long((duration.count() % 1000) * 1000)};
+}
+} // namespace
+
+int AmqpService::parsePort(const QString& text) {
+    bool ok = false;
+    const int port = text.toInt(&ok, 10);
+    return ok && port > 0 && port < 65536 ? port : 5672;
+}
+
+QString AmqpService::makeConnectionName(const QString& componentKey) {
+    static const QString alphabet =
+        QStringLiteral("AaBbCcDdEeFfGgHhIiJjKkLlMmNnOoPpQqRrSsTtUuVvWwXxYyZz1234567890");
+    QString name;
+    for (int i = 0; i < 8; ++i)
+        name += alphabet[QRandomGenerator::global()->bounded(int(alphabet.size()))];
+    return name + QLatin1Char('_') + componentKey;
+}
+
+AmqpService::AmqpService(Settings settings, QObject* parent)
+    : QObject(parent)
+    , m_settings(std::move(settings)) {}
+
+AmqpService::~AmqpService() {
+    stopWorker();
+}
+
+QString AmqpService::describe() const {
+    return QStringLiteral("%1@%2:%3").arg(m_settings.connectionName, m_settings.host).arg(m_settings.port);
+}
+
+void AmqpService::connect() {
+    if (m_thread.joinable())
+        return;
+    qDebug().noquote() << " [*] AMQP запрошено подключение client[" + describe() + "]";
+    m_thread = std::thread([this] { run(); });
+}
+
+void AmqpService::stopWorker() {
+    m_closed = true;
+    m_stopping = true;
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void AmqpService::post(std::function<void()> emitter) {
+    if (m_closed)
+        return;
+    // Queued to this object's thread; dropped with the object if it is gone by then.
+    QMetaObject::invokeMethod(
+        this,
+        [this, emitter = std::move(emitter)] {
+            if (!m_closed)
+                emitter();
+        },
+        Qt::QueuedConnection);
+}
+
+void AmqpService::fail(const QString& message) {
+    qDebug().noquote() << " [*] Исключение AMQP" << message;
+    post([this, message] { Q_EMIT error(message); });
+    post([this] { Q_EMIT disconnected(); });
+}
+
+void AmqpService::run() {
+    QString failure;
+    if (open(failure)) {
+        qDebug().noquote() << "\033[32m AMQP client Connected channel[" << channelId << "]\033[0m";
+        post([this] { Q_EMIT connected(); });
+    } else if (!m_stopping) {
+        fail(failure);
+    }
+    while (!m_stopping) {
+        runCommands();
+        if (m_open) {
+            pump();
+        } else {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait_for(lock, std::chrono::milliseconds(20),
+                            [this] { return m_stopping || !m_commands.empty(); });
+        }
+    }
+    shutdown();
+    std::deque<std::function<void(bool)>> left;
+    {
+        std::lock_guard lock(m_mutex);
+        left.swap(m_commands);
+    }
+    for (auto& command : left)
+        command(false);
+}
+
+bool AmqpService::open(QString& failure) {
+    const QByteArray host = m_settings.host.toUtf8();
+    for (int attempt = 1; attempt <= m_settings.connectionAttempts && !m_stopping; ++attempt) {
+        if (attempt > 1) {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait_for(lock, m_settings.attemptPause, [this] { return bool(m_stopping); });
+            if (m_stopping)
+                return false;
+        }
+        amqp_connection_state_t connection = amqp_new_connection();
+        amqp_socket_t* socket = amqp_tcp_socket_new(connection);
+        timeval connectTimeout{5, 0};
+        const int status =
+            amqp_socket_open_noblock(socket, host.constData(), m_settings.port, &connectTimeout);
+        if (status != AMQP_STATUS_OK) {
+            failure = QStringLiteral("connection failed: ") + QString::fromUtf8(amqp_error_string2(status));
+            amqp_destroy_connection(connection);
+            continue;
+        }
+        timeval rpcTimeout = toTimeval(std::chrono::seconds(10));
+        amqp_set_handshake_timeout(connection, &rpcTimeout);
+        amqp_set_rpc_timeout(connection, &rpcTimeout);
+
+        const QByteArray name = m_settings.connectionName.toUtf8();
+        amqp_table_entry_t capabilities[2];
+        capabilities[0].key = amqp_cstring_bytes("consumer_cancel_notify");
+        capabilities[0].value.kind = AMQP_FIELD_KIND_BOOLEAN;
+        capabilities[0].value.value.boolean = 1;
+        capabilities[1].key = amqp_cstring_bytes("authentication_failure_close");
+        capabilities[1].value.kind = AMQP_FIELD_KIND_BOOLEAN;
+        capabilities[1].value.value.boolean = 1;
+        amqp_table_entry_t entries[2];
+        entries[0].key = amqp_cstring_bytes("connection_name");
+        entries[0].value.kind = AMQP_FIELD_KIND_UTF8;
+        entries[0].value.value.bytes = bytes(name);
+        entries[1].key = amqp_cstring_bytes("capabilities");
+        entries[1].value.kind = AMQP_FIELD_KIND_TABLE;
+        entries[1].value.value.table = amqp_table_t{2, capabilities};
+        const amqp_table_t properties{2, entries};
+
+        const QByteArray vhost = m_settings.vhost.toUtf8();
+        const QByteArray user = m_settings.user.toUtf8();
+        const QByteArray password = m_settings.password.toUtf8();
+        const amqp_rpc_reply_t login =
+            amqp_login_with_properties(connection, vhost.constData(), m_settings.channelMax,
+                                       m_settings.frameMax, int(m_settings.heartbeat.count()), &properties,
+                                       AMQP_SASL_METHOD_PLAIN, user.constData(), password.constData());
+        if (login.reply_type != AMQP_RESPONSE_NORMAL) {
+            failure = replyError(login);
+            amqp_destroy_connection(connection);
+            if (login.reply_type == AMQP_RESPONSE_SERVER_EXCEPTION)
+                return false; // refused credentials or virtual host: another attempt cannot help
+            continue;
+        }
+        amqp_channel_open(connection, channelId);
+        failure = replyError(amqp_get_rpc_reply(connection));
+        if (!failure.isEmpty()) {
+            amqp_destroy_connection(connection);
+            return false;
+        }
+        m_connection = connection;
+        m_open = true;
+        return true;
+    }
+    return false;
+}
+
+void AmqpService::runCommands() {
+    std::deque<std::function<void(bool)>> commands;
+    {
+        std::lock_guard lock(m_mutex);
+        commands.swap(m_commands);
+    }
+    for (auto& command : commands)
+        command(m_open);
+}
+
+void AmqpService::pump() {
+    amqp_connection_state_t connection = state(m_connection);
+    amqp_maybe_release_buffers(connection);
+    amqp_envelope_t envelope;
+    timeval timeout = pollInterval;
+    const amqp_rpc_reply_t reply = amqp_consume_message(connection, &envelope, &timeout, 0);
+    if (reply.reply_type == AMQP_RESPONSE_NORMAL) {
+        QByteArray body(static_cast<const char*>(envelope.message.body.bytes),
+                        qsizetype(envelope.message.body.len));
+        amqp_destroy_envelope(&envelope);
+        post([this, body = std::move(body)] { Q_EMIT message(body); });
+        return;
+    }
+    if (reply.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION && reply.library_error == AMQP_STATUS_TIMEOUT)
+        return;
+    if (reply.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION &&
+        reply.library_error == AMQP_STATUS_UNEXPECTED_STATE) {
+        handleUnexpectedFrame();
+        return;
+    }
+    m_open = false;
+    fail(replyError(reply));
+}
+
+// A frame other than a delivery: a cancelled consumer, or the broker closing the channel or connection.
+void AmqpService::handleUnexpectedFrame() {
+    amqp_connection_state_t connection = state(m_connection);
+    amqp_frame_t frame;
+    timeval immediately{0, 0};
+    if (amqp_simple_wait_frame_noblock(connection, &frame, &immediately) != AMQP_STATUS_OK ||
+        frame.frame_type != AMQP_FRAME_METHOD)
+        return;
+    switch (frame.payload.method.id) {
+    case AMQP_BASIC_CANCEL_METHOD:
+        post([this] { Q_EMIT consumerEnded(); });
+        return;
+    case AMQP_CHANNEL_CLOSE_METHOD: {
+        const auto* close = static_cast<amqp_channel_close_t*>(frame.payload.method.decoded);
+        const QString reason = QStringLiteral("channel closed by the broker: %1 %2")
+                                   .arg(close->reply_code)
+                                   .arg(text(close->reply_text));
+        amqp_channel_close_ok_t ok{};
+        amqp_send_method(connection, frame.channel, AMQP_CHANNEL_CLOSE_OK_METHOD, &ok);
+        m_open = false;
+        fail(reason);
+        return;
+    }
+    case AMQP_CONNECTION_CLOSE_METHOD: {
+        const auto* close = static_cast<amqp_connection_close_t*>(frame.payload.method.decoded);
+        const QString reason = QStringLiteral("connection closed by the broker: %1 %2")
+                                   .arg(close->reply_code)
+                                   .arg(text(close->reply_text));
+        amqp_connection_close_ok_t ok{};
+        amqp_send_method(connection, 0, AMQP_CONNECTION_CLOSE_OK_METHOD, &ok);
+        m_open = false;
+        fail(reason);
+        return;
+    }
+    default:
+        return; // acknowledgements and returns are not used here
+    }
+}
+
+void AmqpService::shutdown() {
+    if (!m_connection)
+        return;
+    amqp_connection_state_t connection = state(m_connection);
+    if (m_open) {
+        // A broker that does not answer must not hold the shutdown.
+        timeval quick = toTimeval(std::chrono::milliseconds(300));
+        amqp_set_rpc_timeout(connection, &quick);
+        amqp_channel_close(connection, channelId, AMQP_REPLY_SUCCESS);
+        amqp_connection_close(connection, AMQP_REPLY_SUCCESS);
+    }
+    amqp_destroy_connection(connection);
+    m_connection = nullptr;
+    m_open = false;
+}
+
+QCoro::Task<void> AmqpService::submit(const Command& command) {
+    if (!m_thread.joinable() || m_stopping)
+        throw Error("the AMQP connection is not open");
+    auto promise = std::make_shared<QPromise<QString>>();
+    QFuture<QString> future = promise->future();
+    promise->start();
+    {
+        std::lock_guard lock(m_mutex);
+        m_commands.push_back([promise, command](bool open) {
+            promise->addResult(open ? command() : QStringLiteral("the AMQP connection is not open"));
+            promise->finish();
+        });
+    }
+    m_wake.notify_all();
+    const QString failure = co_await future;
+    if (!failure.isEmpty())
+        throw Error(failure.toStdString());
+}
+
+// The commands are named locals: GCC 12 may destroy a lambda built inside a co_await operand twice.
+
+QCoro::Task<void> AmqpService::declareQueuePassive(QString queue) {
+    const Command declare = [this, queue] {
+        const QByteArray name = queue.toUtf8();
+        // passive, durable, not exclusive, auto-delete, no arguments
+        amqp_queue_declare(state(m_connection), channelId, bytes(name), 1, 1, 0, 1, amqp_empty_table);
+        const QString failure = replyError(amqp_get_rpc_reply(state(m_connection)));
+        if (!failure.isEmpty())
+            m_open = false; // a refused declare closes the channel
+        return failure;
+    };
+    co_await submit(declare);
+}
+
+QCoro::Task<void> AmqpService::consume(QString queue, QString consumerTag) {
+    const Command start = [this, queue, consumerTag] {
+        const QByteArray name = queue.toUtf8();
+        const QByteArray tag = consumerTag.toUtf8();
+        // no-local false, no-ack true, exclusive false
+        amqp_basic_consume(state(m_connection), channelId, bytes(name), bytes(tag), 0, 1, 0,
+                           amqp_empty_table);
+        return replyError(amqp_get_rpc_reply(state(m_connection)));
+    };
+    co_await submit(start);
+}
+
+QCoro::Task<void> AmqpService::close() {
+    if (!m_thread.joinable())
+        co_return;
+    m_closed = true; // outcomes of a connection being closed on purpose are not news
+    try {
+        const Command closeConnection = [this] {
+            shutdown();
+            return QString();
+        };
+        co_await submit(closeConnection);
+    } catch (const Error&) {
+        // already closed
+    }
+    stopWorker();
+}

@@ -1,0 +1,141 @@
+#include "AmqpService.h"
+
+#include "Broker.h"
+#include "TestEnvironment.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QUuid>
+
+using namespace std::chrono_literals;
+
+namespace {
+AmqpService::Settings brokerSettings() {
+    AmqpService::Settings settings;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.port = Broker::port();
+    settings.vhost = QStringLiteral("/");
+    settings.user = QStringLiteral("guest");
+    settings.password = QStringLiteral("guest");
+    settings.connectionName = AmqpService::makeConnectionName(QStringLiteral("guest-screen-app"));
+    settings.attemptPause = 10ms;
+    return settings;
+}
+
+QString freshQueue() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("-guest-screen-app");
+}
+} // namespace
+
+class AmqpServiceTest : public ServiceTest {
+protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        ASSERT_TRUE(Broker::available()) << "the test broker is not running";
+    }
+};
+
+TEST(AmqpSettings, PortAndConnectionName) {
+    EXPECT_EQ(AmqpService::parsePort(QStringLiteral("5673")), 5673);
+    EXPECT_EQ(AmqpService::parsePort(QString()), 5672);
+    EXPECT_EQ(AmqpService::parsePort(QStringLiteral("abc")), 5672);
+    EXPECT_EQ(AmqpService::parsePort(QStringLiteral("70000")), 5672);
+    const QString name = AmqpService::makeConnectionName(QStringLiteral("guest-screen-app"));
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^[A-Za-z0-9]{8}_guest-screen-app$")).match(name).hasMatch());
+    EXPECT_NE(name, AmqpService::makeConnectionName(QStringLiteral("guest-screen-app")));
+}
+
+TEST_F(AmqpServiceTest, ConsumesPublishedMessagesInOrderUnderItsConnectionName) {
+    const QString queue = freshQueue();
+    Broker::declareQueue(queue);
+    AmqpService service(brokerSettings());
+    QSignalSpy connected(&service, &AmqpService::connected);
+    QSignalSpy messages(&service, &AmqpService::message);
+    service.connect();
+    ASSERT_TRUE(connected.wait(10000));
+    await(service.declareQueuePassive(queue));
+    await(service.consume(queue, queue));
+    EXPECT_TRUE(Broker::connectionNames().contains(service.settings().connectionName));
+
+    Broker::publish(queue, R"({"n":1})");
+    Broker::publish(queue, R"({"n":2})");
+    ASSERT_TRUE(waitUntil([&] { return messages.size() == 2; }));
+    EXPECT_EQ(messages[0][0].toByteArray(), R"({"n":1})");
+    EXPECT_EQ(messages[1][0].toByteArray(), R"({"n":2})");
+
+    QElapsedTimer closing;
+    closing.start();
+    await(service.close());
+    EXPECT_LT(closing.elapsed(), 1000);
+    EXPECT_TRUE(
+        waitUntil([&] { return !Broker::connectionNames().contains(service.settings().connectionName); }));
+    Broker::deleteQueue(queue);
+}
+
+TEST_F(AmqpServiceTest, RefusedCredentialsFailAtOnceWithTheBrokersError) {
+    auto settings = brokerSettings();
+    settings.password = QStringLiteral("wrong");
+    AmqpService service(settings);
+    QSignalSpy errors(&service, &AmqpService::error);
+    QSignalSpy disconnected(&service, &AmqpService::disconnected);
+    service.connect();
+    ASSERT_TRUE(errors.wait(10000));
+    EXPECT_TRUE(errors[0][0].toString().contains(QStringLiteral("ACCESS_REFUSED")))
+        << errors[0][0].toString().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return disconnected.size() == 1; }));
+}
+
+TEST_F(AmqpServiceTest, AMissingQueueFailsThePassiveDeclare) {
+    AmqpService service(brokerSettings());
+    QSignalSpy connected(&service, &AmqpService::connected);
+    service.connect();
+    ASSERT_TRUE(connected.wait(10000));
+    try {
+        await(service.declareQueuePassive(freshQueue()));
+        ADD_FAILURE() << "declared a queue that does not exist";
+    } catch (const AmqpService::Error& error) {
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("NOT_FOUND"))) << error.what();
+    }
+}
+
+TEST_F(AmqpServiceTest, AnUnreachableBrokerFailsAfterTheAttempts) {
+    auto settings = brokerSettings();
+    settings.port = 1; // nothing listens there
+    settings.connectionAttempts = 3;
+    AmqpService service(settings);
+    QSignalSpy errors(&service, &AmqpService::error);
+    service.connect();
+    ASSERT_TRUE(errors.wait(10000));
+    EXPECT_TRUE(errors[0][0].toString().startsWith(QStringLiteral("connection failed")))
+        << errors[0][0].toString().toStdString();
+}
+
+TEST_F(AmqpServiceTest, TheBrokerGoingAwayIsADisconnect) {
+    const QString queue = freshQueue();
+    Broker::declareQueue(queue);
+    AmqpService service(brokerSettings());
+    QSignalSpy connected(&service, &AmqpService::connected);
+    QSignalSpy disconnected(&service, &AmqpService::disconnected);
+    service.connect();
+    ASSERT_TRUE(connected.wait(10000));
+    await(service.consume(queue, queue));
+    Broker::stopApp();
+    const bool noticed = waitUntil([&] { return disconnected.size() == 1; }, 20s);
+    Broker::startApp();
+    EXPECT_TRUE(noticed);
+}
+
+TEST_F(AmqpServiceTest, DestroyingAConnectedServiceClosesItWithinASecond) {
+    auto service = std::make_unique<AmqpService>(brokerSettings());
+    QSignalSpy connected(service.get(), &AmqpService::connected);
+    service->connect();
+    ASSERT_TRUE(connected.wait(10000));
+    const QString name = service->settings().connectionName;
+    QElapsedTimer closing;
+    closing.start();
+    service.reset();
+    EXPECT_LT(closing.elapsed(), 1000);
+    EXPECT_TRUE(waitUntil([&] { return !Broker::connectionNames().contains(name); }));
+}

@@ -4,7 +4,9 @@
 #include "CredentialVault.h"
 #include "Log.h"
 #include "LoggerSetup.h"
+#include "LinkTimings.h"
 #include "Registry.h"
+#include "ServiceConnectionHealth.h"
 #include "ServicePayloads.h"
 #include "ServiceTerminals.h"
 #include "ToolsDevice.h"
@@ -74,12 +76,15 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config) {
         logE(QStringLiteral("settings problem"), problem);
     di.get<ServicePayloads>().init();
     di.get<ServiceTerminals>().init();
+    di.get<ServiceConnectionHealth>().init();
 }
 
 QCoro::Task<void> App::setupDI() {
     setupSupportDI({});
     lazy<ServicePayloads>();
     lazy<ServiceTerminals>();
+    lazy<ServiceConnectionHealth>();
+    lazy<LinkTimings>();
     co_return;
 }
 

@@ -7,6 +7,7 @@
 #include "LinkTimings.h"
 #include "Registry.h"
 #include "ServiceConnectionHealth.h"
+#include "ServiceDevice.h"
 #include "ServicePayloads.h"
 #include "ServiceTerminals.h"
 #include "ToolsDevice.h"
@@ -74,6 +75,8 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config) {
                   config->settings().describe()));
     for (const QString& problem : config->settings().problems())
         logE(QStringLiteral("settings problem"), problem);
+    di.get<ServiceDevice>().init();
+    co_await di.get<ServiceDevice>().getDeviceName();
     di.get<ServicePayloads>().init();
     di.get<ServiceTerminals>().init();
     di.get<ServiceConnectionHealth>().init();
@@ -84,6 +87,7 @@ QCoro::Task<void> App::setupDI() {
     lazy<ServicePayloads>();
     lazy<ServiceTerminals>();
     lazy<ServiceConnectionHealth>();
+    lazy<ServiceDevice>();
     lazy<LinkTimings>();
     co_return;
 }

@@ -5,11 +5,17 @@
 #include "Log.h"
 #include "LoggerSetup.h"
 #include "Registry.h"
+#include "ServiceDisplayScale.h"
+#include "ServiceHalvexBaseUrl.h"
+#include "ServiceHalvexBuildConfig.h"
+#include "ServiceHalvexDebug.h"
+#include "ServiceHalvexDesign.h"
 #include "ServicePayloads.h"
 #include "ServiceTerminals.h"
 #include "ToolsDevice.h"
 #include "ToolsEventBus.h"
 #include "ToolsStorage.h"
+#include "Translate.h"
 #include "UnhandledErrors.h"
 #include "UtilsTimer.h"
 #include "WrapperPackageInfo.h"
@@ -67,12 +73,23 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config) {
                   config->settings().describe()));
     for (const QString& problem : config->settings().problems())
         logE(QStringLiteral("settings problem"), problem);
+    di.get<Translate>().init();
+    co_await di.get<ServiceHalvexBuildConfig>().init();
     di.get<ServicePayloads>().init();
     di.get<ServiceTerminals>().init();
 }
 
 QCoro::Task<void> App::setupDI() {
     setupSupportDI({});
+    lazy<ServiceDisplayScale>();
+    lazy<ServiceHalvexDebug>();
+    lazy<ServiceHalvexBaseUrl>();
+    lazy<ServiceHalvexDesign>();
+    lazy<Translate>();
+    di.registerLazySingleton<ServiceHalvexBuildConfig>([] {
+        return std::make_shared<ServiceHalvexBuildConfig>(
+            ServiceHalvexBuildConfig::optionsFrom(di.get<Config>().settings()));
+    });
     lazy<ServicePayloads>();
     lazy<ServiceTerminals>();
     co_return;

@@ -72,7 +72,7 @@ QCoro::Task<void> FontsLoader::download(QString host, Json response) {
         const QString path = AppPaths::documentsDir() + QLatin1Char('/') + fileNameOf(value);
         QByteArray bytes;
         try {
-            bytes = co_await ToolsHalvex::loadFile(ServiceHalvexBuildConfig::secureUrl(QStringLiteral("http://") + host), value);
+            bytes = co_await ToolsHalvex::loadFile(ServiceHalvexBuildConfig::secureUrl(QStringLiteral("http://%1/").arg(host)), value);
         } catch (...) {
             ToolsHalvex::throwError(QStringLiteral("Failed load font: [%1]").arg(value), std::current_exception());
         }

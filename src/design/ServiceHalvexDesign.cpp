@@ -32,8 +32,10 @@ Json mergeMaps(const std::vector<Json>& sources) {
 
 QString jsonText(const Json& json) { return DesignFormat::forLog(json); }
 
+} // namespace
+
 // The "ru" text-style overrides of each preset object replace its keys in the merged object.
-void applyLanguageOverrides(Json& merged) {
+void ServiceHalvexDesign::applyLanguageOverrides(Json& merged) {
     logI(QStringLiteral("languageCode[%1]").arg(QLatin1String(languageCode)));
     for (const char* presetKey : presetKeys) {
         const Json preset = merged.contains(presetKey) && merged[presetKey].is_object() ? merged[presetKey] : Json::object();
@@ -51,6 +53,7 @@ void applyLanguageOverrides(Json& merged) {
     }
 }
 
+namespace {
 template <typename Record>
 Record resolvedOrFallback(const std::optional<typename Record::Base>& section) {
     const Record fallback;

@@ -99,6 +99,7 @@ private:
     void setDesignConfig(DesignConfig config);
     TextStyle scaled(const TextStyle& style) const;
     static QVariantMap rolesOf(const DesignPresetRecord& record);
+    static void applyLanguageOverrides(Json& merged);
 
     DesignConfig m_designConfig;
     std::optional<QString> m_preset;

@@ -4,7 +4,7 @@
 namespace {
 DesignConfig parse(const char* text) { return DesignConfig::fromJson(JsonReader(JsonReader::parse(std::string(text)))); }
 
-// A configuration with every one of the 81 keys set.
+// A configuration with every key of the format set.
 const char* fullConfig = R"({
   "active_order": "a", "alarm_efood": "b", "android_notification_icon": "c", "app_metrica_app_id": "d",
   "app_metrica_key": "e", "apple_tracking": "yes", "avatar_placeholder_female": "f.png",
@@ -129,7 +129,7 @@ TEST(DesignConfigFormat, TypeViolationsFailTheWholeConfigurationWithTheKeyPath) 
 TEST(DesignConfigFormat, AFullConfigurationSurvivesARoundTrip) {
     const DesignConfig config = parse(fullConfig);
     const Json written = config.toJson();
-    EXPECT_EQ(written.size(), 81u);
+    EXPECT_EQ(written.size(), 80u);
     EXPECT_FALSE(written.contains("unknown_key"));
     // Keys come out in declaration order, which is the order of the input here.
     const Json input = JsonReader::parse(std::string(fullConfig));

@@ -106,7 +106,8 @@ TEST_F(DesignServiceTest, OnlyTheRussianLanguageOverrideReplacesTextStyles) {
     EXPECT_EQ(classic.style(ClassicPreset::Style::styleName50).fontFamily, "Brand Serif");
     EXPECT_EQ(classic.style(ClassicPreset::Style::styleName50).fontSize, 48);
     EXPECT_EQ(classic.style(ClassicPreset::Style::styleBig110).fontSize, 110);
-    EXPECT_TRUE(logContains(QStringLiteral("Замена key[name]     [null] -> [{\"font_family\":\"fonts/Brand Serif.ttf\"")));
+    EXPECT_TRUE(logContains(QStringLiteral(
+        "[ServiceHalvexDesign.applyLanguageOverrides] Замена key[name]     [null] -> [{\"size\":48.0,\"height\":null,\"font_family\":\"Brand Serif\"")));
 }
 
 TEST_F(DesignServiceTest, AForcedPresetAndThemeWinAndPostADesignUpdate) {

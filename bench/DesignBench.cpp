@@ -18,7 +18,8 @@ namespace {
 // The benchmark keeps no credentials.
 class NoVault : public CredentialVault {
 public:
-    NoVault() : CredentialVault(QStringLiteral("bench")) {}
+    NoVault()
+        : CredentialVault(QStringLiteral("bench")) {}
     QCoro::Task<ReadResult> read(QString) override { co_return ReadResult{}; }
     QCoro::Task<QString> write(QString, QString) override { co_return QStringLiteral("no store"); }
     QCoro::Task<QString> remove(QString) override { co_return QStringLiteral("no store"); }
@@ -31,8 +32,12 @@ void lazy() {
 
 // Every preset object filled, overrides of every kind and a Russian language override.
 Json fullDesign() {
-    Json style{{"font_family", "fonts/Brand Sans.ttf"}, {"size", 18}, {"height", 1.2}, {"letter_spacing", 2},
-               {"weight", 600}, {"width", 80}};
+    Json style{{"font_family", "fonts/Brand Sans.ttf"},
+               {"size", 18},
+               {"height", 1.2},
+               {"letter_spacing", 2},
+               {"weight", 600},
+               {"width", 80}};
     Json design{{"preset", "classic"}, {"color_theme", "dark"}, {"caps", "no"}, {"rounded_card", 16}};
     const std::vector<std::pair<const char*, const PresetSchema*>> presets{
         {"design_config_basic", &BasicPreset::schema()},
@@ -58,8 +63,9 @@ void BM_OnBuildConfigUpdate(benchmark::State& state) {
     LoggerSetup::Options options;
     options.console = false;
     LoggerSetup::registerLogger(options);
-    di.registerLazySingleton<ToolsStorage>(
-        [] { return std::make_shared<ToolsStorage>(AppPaths::settingsStoreFile(), std::make_shared<NoVault>()); });
+    di.registerLazySingleton<ToolsStorage>([] {
+        return std::make_shared<ToolsStorage>(AppPaths::settingsStoreFile(), std::make_shared<NoVault>());
+    });
     QCoro::waitFor(di.get<ToolsStorage>().init());
     lazy<ServiceDisplayScale>();
     lazy<ServiceHalvexDebug>();

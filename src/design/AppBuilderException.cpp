@@ -3,8 +3,8 @@
 namespace {
 QString describe(const QString& message, const QString& error) {
     const QString rule = QString(62, QLatin1Char('!')) + QLatin1Char('\n');
-    return QStringLiteral("[HALVEX SDK]\n") + rule + rule + message + QStringLiteral("\nException:\n") + error +
-           QLatin1Char('\n') + rule + rule;
+    return QStringLiteral("[HALVEX SDK]\n") + rule + rule + message + QStringLiteral("\nException:\n") +
+           error + QLatin1Char('\n') + rule + rule;
 }
 } // namespace
 
@@ -14,4 +14,6 @@ AppBuilderException::AppBuilderException(QString message, QString error, QString
     , m_error(std::move(error))
     , m_stackTrace(std::move(stackTrace)) {}
 
-QString AppBuilderException::toString() const { return QString::fromStdString(what()); }
+QString AppBuilderException::toString() const {
+    return QString::fromStdString(what());
+}

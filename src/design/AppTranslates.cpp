@@ -78,9 +78,13 @@ std::optional<QString> buildConfigText(const QString& name) {
 }
 } // namespace
 
-QString AppTranslates::name(Key key) { return QString::fromUtf8(entries[std::size_t(key)].name); }
+QString AppTranslates::name(Key key) {
+    return QString::fromUtf8(entries[std::size_t(key)].name);
+}
 
-QString AppTranslates::defaultText(Key key) { return QString::fromUtf8(entries[std::size_t(key)].text); }
+QString AppTranslates::defaultText(Key key) {
+    return QString::fromUtf8(entries[std::size_t(key)].text);
+}
 
 std::optional<AppTranslates::Key> AppTranslates::fromName(const QString& name) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -106,8 +110,9 @@ QString AppTranslates::toUpperCaseIfDefault(Key key) {
 }
 
 QString AppTranslates::pluralBonus(int count) {
-    return plural(count, toString(Key::pluralBonusZero), toString(Key::pluralBonusOne), toString(Key::pluralBonusTwo),
-                  toString(Key::pluralBonusFew), toString(Key::pluralBonusMany), toString(Key::pluralBonusOther));
+    return plural(count, toString(Key::pluralBonusZero), toString(Key::pluralBonusOne),
+                  toString(Key::pluralBonusTwo), toString(Key::pluralBonusFew),
+                  toString(Key::pluralBonusMany), toString(Key::pluralBonusOther));
 }
 
 QString AppTranslates::plural(int count, const QString& zero, const QString& one, const QString& two,

@@ -70,8 +70,8 @@ public:
     // The word for `count` loyalty points.
     static QString pluralBonus(int count);
     // 0, 1 and 2 pick `zero`, `one` and `two`; other counts follow the Russian plural rule.
-    static QString plural(int count, const QString& zero, const QString& one, const QString& two, const QString& few,
-                          const QString& many, const QString& other);
+    static QString plural(int count, const QString& zero, const QString& one, const QString& two,
+                          const QString& few, const QString& many, const QString& other);
     // Every text by key name, for QML.
     static QVariantMap all(bool upperCaseIfDefault);
 };

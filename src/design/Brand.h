@@ -1,9 +1,10 @@
 #pragma once
 
 #include "DesignConfig.h"
+#include "DesignRecord.h"
 
 // One brand of a localization, with its own design configuration.
-class Brand : public JsonSerializableModel {
+class Brand : public DesignRecord<Brand> {
 public:
     QString name;
     QString companyName;
@@ -18,15 +19,5 @@ public:
         visit("config", c.config);
     }
 
-    static Brand fromJson(const JsonReader& reader) {
-        Brand model;
-        forEachField(model, [&](const char* key, auto& field) { DesignJson::read(reader, key, field); });
-        return model;
-    }
-    Json toJson() const override {
-        Json json = Json::object();
-        forEachField(*this, [&](const char* key, const auto& field) { DesignJson::write(json, key, field); });
-        return json;
-    }
     QString typeName() const override { return QStringLiteral("Brand"); }
 };

@@ -1,24 +1,17 @@
 #pragma once
 
-#include "DesignJson.h"
+#include "DesignRecord.h"
 
 // An item of "button_bar_settings", carried unchanged.
-class ButtonBarSetting : public JsonSerializableModel {
+class ButtonBarSetting : public DesignRecord<ButtonBarSetting> {
 public:
     QString link;
     std::optional<Json> labels;
 
-    static ButtonBarSetting fromJson(const JsonReader& reader) {
-        ButtonBarSetting model;
-        DesignJson::read(reader, "link", model.link);
-        DesignJson::read(reader, "labels", model.labels);
-        return model;
-    }
-    Json toJson() const override {
-        Json json = Json::object();
-        json["link"] = link.toStdString();
-        DesignJson::write(json, "labels", labels);
-        return json;
+    template <typename Self, typename Visit>
+    static void forEachField(Self& model, Visit&& visit) {
+        visit("link", model.link);
+        visit("labels", model.labels);
     }
     QString typeName() const override { return QStringLiteral("ButtonBarSetting"); }
 };

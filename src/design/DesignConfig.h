@@ -3,6 +3,7 @@
 #include "ButtonBarSetting.h"
 #include "DesignConfigQuestionnaire.h"
 #include "DesignPresets.h"
+#include "DesignRecord.h"
 #include "MapsConfig.h"
 #include "TapBarSetting.h"
 #include "TimeInterval.h"
@@ -12,7 +13,7 @@ enum class ProductImageShape { rectangle, square };
 // The white-label description of one brand's look. Every key is optional; empty fields are omitted
 // on output and keys are written in declaration order. Keys marked "carried" drive nothing here but
 // are read strictly and written back unchanged.
-class DesignConfig : public JsonSerializableModel {
+class DesignConfig : public DesignRecord<DesignConfig> {
 public:
     std::optional<QString> activeOrder;
     std::optional<QString> alarmEfood;
@@ -99,9 +100,7 @@ public:
     template <typename Self, typename Visit>
     static void forEachField(Self& config, Visit&& visit);
 
-    // Throws JsonDecodeError on a type violation, naming the key path.
-    static DesignConfig fromJson(const JsonReader& reader);
-    Json toJson() const override;
+    // fromJson throws JsonDecodeError on a type violation, naming the key path.
     QString typeName() const override { return QStringLiteral("DesignConfig"); }
 
     bool isBasic() const { return preset == QLatin1String("basic"); }

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "DesignJson.h"
+#include "DesignRecord.h"
 
 // "questionnaire": profile questions of the brand's other applications, carried unchanged.
-class DesignConfigQuestionnaire : public JsonSerializableModel {
+class DesignConfigQuestionnaire : public DesignRecord<DesignConfigQuestionnaire> {
 public:
     std::optional<Json> sex;
     std::optional<Json> email;
@@ -20,15 +21,5 @@ public:
         visit("first_name", model.firstName);
     }
 
-    static DesignConfigQuestionnaire fromJson(const JsonReader& reader) {
-        DesignConfigQuestionnaire model;
-        forEachField(model, [&](const char* key, auto& field) { DesignJson::read(reader, key, field); });
-        return model;
-    }
-    Json toJson() const override {
-        Json json = Json::object();
-        forEachField(*this, [&](const char* key, const auto& field) { DesignJson::write(json, key, field); });
-        return json;
-    }
     QString typeName() const override { return QStringLiteral("DesignConfigQuestionnaire"); }
 };

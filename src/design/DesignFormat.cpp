@@ -14,11 +14,14 @@ QString number(double value) {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
-QString forLog(const Json& json) { return forLog(QString::fromStdString(JsonReader::dump(json))); }
+QString forLog(const Json& json) {
+    return forLog(QString::fromStdString(JsonReader::dump(json)));
+}
 
 QString forLog(const QString& text) {
     // Carried keys of the brand's other applications that hold passwords.
-    static const QRegularExpression secret(QStringLiteral(R"re(("[a-z_]*password"\s*:\s*)"(?:[^"\\]|\\.)*")re"));
+    static const QRegularExpression secret(
+        QStringLiteral(R"re(("[a-z_]*password"\s*:\s*)"(?:[^"\\]|\\.)*")re"));
     QString masked = text;
     masked.replace(secret, QStringLiteral(R"(\1"***")"));
     return masked;

@@ -59,7 +59,9 @@ void read(const JsonReader& reader, const char* key, std::optional<QColor>& fiel
     }
 }
 
-void read(const JsonReader& reader, const char* key, std::optional<double>& field) { field = number(reader, key); }
+void read(const JsonReader& reader, const char* key, std::optional<double>& field) {
+    field = number(reader, key);
+}
 
 void read(const JsonReader& reader, const char* key, std::optional<TextStyle>& field) {
     if (reader.has(key))
@@ -106,12 +108,24 @@ void read(const JsonReader& reader, const char* key, std::optional<NamedValues<Q
     }
 }
 
-Json toValue(const QString& value) { return value.toStdString(); }
-Json toValue(const Json& value) { return value; }
-Json toValue(const QColor& value) { return colorText(value).toStdString(); }
-Json toValue(double value) { return value; }
-Json toValue(const TextStyle& value) { return value.toJson(); }
-Json toValue(ColorTheme value) { return value == ColorTheme::dark ? "dark" : "light"; }
+Json toValue(const QString& value) {
+    return value.toStdString();
+}
+Json toValue(const Json& value) {
+    return value;
+}
+Json toValue(const QColor& value) {
+    return colorText(value).toStdString();
+}
+Json toValue(double value) {
+    return value;
+}
+Json toValue(const TextStyle& value) {
+    return value.toJson();
+}
+Json toValue(ColorTheme value) {
+    return value == ColorTheme::dark ? "dark" : "light";
+}
 
 Json toValue(const QStringList& value) {
     Json json = Json::array();

@@ -83,9 +83,15 @@ public:
         record.read(reader);
         return record;
     }
-    static DesignPresetOptional light() { return DesignPresetOptional(builtIn(Preset::schema(), ColorTheme::light)); }
-    static DesignPresetOptional dark() { return DesignPresetOptional(builtIn(Preset::schema(), ColorTheme::dark)); }
-    static DesignPresetOptional ofTheme(ColorTheme theme) { return theme == ColorTheme::dark ? dark() : light(); }
+    static DesignPresetOptional light() {
+        return DesignPresetOptional(builtIn(Preset::schema(), ColorTheme::light));
+    }
+    static DesignPresetOptional dark() {
+        return DesignPresetOptional(builtIn(Preset::schema(), ColorTheme::dark));
+    }
+    static DesignPresetOptional ofTheme(ColorTheme theme) {
+        return theme == ColorTheme::dark ? dark() : light();
+    }
 
     const std::optional<TextStyle>& style(Style role) const { return styles.at(std::size_t(role)); }
     const std::optional<QColor>& color(Color role) const { return colors.at(std::size_t(role)); }

@@ -6,11 +6,27 @@ constexpr const char* helsa = "Helsa Display";
 } // namespace
 
 const std::vector<const char*>& ColorStyles::keyList() {
-    static const std::vector<const char*> keys{
-        "plain_1", "plain_2", "basic_1",   "basic_2",   "basic_3", "dark_1", "dark_2",
-        "general", "secondary", "tertiary", "superdark", "light", "hint",   "error",
-        "success", "active_order_color", "order_complite", "order_error", "bottombar_background",
-        "bottombar_icon", "flex_background"};
+    static const std::vector<const char*> keys{"plain_1",
+                                               "plain_2",
+                                               "basic_1",
+                                               "basic_2",
+                                               "basic_3",
+                                               "dark_1",
+                                               "dark_2",
+                                               "general",
+                                               "secondary",
+                                               "tertiary",
+                                               "superdark",
+                                               "light",
+                                               "hint",
+                                               "error",
+                                               "success",
+                                               "active_order_color",
+                                               "order_complite",
+                                               "order_error",
+                                               "bottombar_background",
+                                               "bottombar_icon",
+                                               "flex_background"};
     return keys;
 }
 

@@ -4,7 +4,15 @@
 
 // The three design presets. The hex digits in a colour role's name are its fallback value only.
 struct BasicPreset {
-    enum class Style { styleSmall12, styleSmall14, styleGSmall2, styleMedium20, styleName40, styleBasic60, styleBig100 };
+    enum class Style {
+        styleSmall12,
+        styleSmall14,
+        styleGSmall2,
+        styleMedium20,
+        styleName40,
+        styleBasic60,
+        styleBig100
+    };
     enum class Color {
         colorPlainFFFFFF,
         colorPlain000000,
@@ -28,7 +36,15 @@ struct BasicPreset {
 };
 
 struct ClassicPreset {
-    enum class Style { styleSmall12, styleSmall14, styleMedium20, styleName50, styleBasic60, styleBig110, styleTitle70 };
+    enum class Style {
+        styleSmall12,
+        styleSmall14,
+        styleMedium20,
+        styleName50,
+        styleBasic60,
+        styleBig110,
+        styleTitle70
+    };
     enum class Color {
         colorBasicF8F8F8,
         colorBasicD8D8D8,

@@ -40,7 +40,8 @@ QString fileNameOf(const QString& value) {
     const QString segment = value.section(QLatin1Char('/'), -1);
     const QString name = QFileInfo(QString(segment).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name != segment)
-        ToolsHalvex::throwError(QStringLiteral("Failed load font: [%1]").arg(value), QStringLiteral("not a file name"));
+        ToolsHalvex::throwError(QStringLiteral("Failed load font: [%1]").arg(value),
+                                QStringLiteral("not a file name"));
     return name;
 }
 } // namespace
@@ -64,7 +65,8 @@ QStringList FontsLoader::collectFontFamilies(const Json& response) {
 
 QCoro::Task<void> FontsLoader::download(QString host, Json response) {
     const QStringList families = collectFontFamilies(response);
-    ToolsHalvex::log(QStringLiteral("FontsLoader. Founded fonts [%1]").arg(families.join(QStringLiteral(", "))));
+    ToolsHalvex::log(
+        QStringLiteral("FontsLoader. Founded fonts [%1]").arg(families.join(QStringLiteral(", "))));
     for (const QString& value : families) {
         if (!value.contains(QLatin1Char('/')) || !value.contains(QLatin1Char('.')))
             continue;
@@ -72,9 +74,11 @@ QCoro::Task<void> FontsLoader::download(QString host, Json response) {
         const QString path = AppPaths::documentsDir() + QLatin1Char('/') + fileNameOf(value);
         QByteArray bytes;
         try {
-            bytes = co_await ToolsHalvex::loadFile(ServiceHalvexBuildConfig::secureUrl(QStringLiteral("http://%1/").arg(host)), value);
+            bytes = co_await ToolsHalvex::loadFile(
+                ServiceHalvexBuildConfig::secureUrl(QStringLiteral("http://%1/").arg(host)), value);
         } catch (...) {
-            ToolsHalvex::throwError(QStringLiteral("Failed load font: [%1]").arg(value), std::current_exception());
+            ToolsHalvex::throwError(QStringLiteral("Failed load font: [%1]").arg(value),
+                                    std::current_exception());
         }
         ToolsHalvex::log(QStringLiteral("Saving font %1 to assets").arg(value));
         ToolsHalvex::saveFile(bytes, path);

@@ -1,10 +1,11 @@
 #pragma once
 
 #include "DesignConfig.h"
+#include "DesignRecord.h"
 #include "FirebaseConfig.h"
 
 // Settings of the brand's applications; the guest screen uses its design configuration "config".
-class GeneralConfig : public JsonSerializableModel {
+class GeneralConfig : public DesignRecord<GeneralConfig> {
 public:
     QString title;
     QString slug;
@@ -47,15 +48,5 @@ public:
         visit("agconnect_services", c.agconnectServices);
     }
 
-    static GeneralConfig fromJson(const JsonReader& reader) {
-        GeneralConfig model;
-        forEachField(model, [&](const char* key, auto& field) { DesignJson::read(reader, key, field); });
-        return model;
-    }
-    Json toJson() const override {
-        Json json = Json::object();
-        forEachField(*this, [&](const char* key, const auto& field) { DesignJson::write(json, key, field); });
-        return json;
-    }
     QString typeName() const override { return QStringLiteral("GeneralConfig"); }
 };

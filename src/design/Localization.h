@@ -1,9 +1,10 @@
 #pragma once
 
 #include "Brand.h"
+#include "DesignRecord.h"
 
 // A regional variant of the build: its server, design configuration and brands.
-class Localization : public JsonSerializableModel {
+class Localization : public DesignRecord<Localization> {
 public:
     QString name;
     QString serverUrl;
@@ -22,16 +23,10 @@ public:
 
     // Reading completes "server_url" with a trailing "/"; building one in code does not.
     static Localization fromJson(const JsonReader& reader) {
-        Localization model;
-        forEachField(model, [&](const char* key, auto& field) { DesignJson::read(reader, key, field); });
+        Localization model = DesignRecord::fromJson(reader);
         if (!model.serverUrl.endsWith(QLatin1Char('/')))
             model.serverUrl += QLatin1Char('/');
         return model;
-    }
-    Json toJson() const override {
-        Json json = Json::object();
-        forEachField(*this, [&](const char* key, const auto& field) { DesignJson::write(json, key, field); });
-        return json;
     }
     QString typeName() const override { return QStringLiteral("Localization"); }
 };

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "DesignJson.h"
+#include "DesignRecord.h"
 
 // "maps": map settings of the brand's other applications, carried unchanged.
-class MapsConfig : public JsonSerializableModel {
+class MapsConfig : public DesignRecord<MapsConfig> {
 public:
     QString mapService;
     QString homescreenMap;
@@ -20,15 +21,5 @@ public:
         visit("yandex_web_api_key", model.yandexWebApiKey);
     }
 
-    static MapsConfig fromJson(const JsonReader& reader) {
-        MapsConfig model;
-        forEachField(model, [&](const char* key, auto& field) { DesignJson::read(reader, key, field); });
-        return model;
-    }
-    Json toJson() const override {
-        Json json = Json::object();
-        forEachField(*this, [&](const char* key, const auto& field) { DesignJson::write(json, key, field); });
-        return json;
-    }
     QString typeName() const override { return QStringLiteral("MapsConfig"); }
 };

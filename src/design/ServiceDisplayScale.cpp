@@ -32,7 +32,8 @@ void ServiceDisplayScale::initWithSize(QSizeF logicalSize, double devicePixelRat
     m_scaleH = physical.height() / m_defaultSize.height();
     m_scaleF = std::min(m_scaleW, m_scaleH);
     logI(QStringLiteral("ScaleFactor in app w[%1] h[%2] fs[%3]")
-             .arg(DesignFormat::number(m_scaleW), DesignFormat::number(m_scaleH), DesignFormat::number(m_scaleF)));
+             .arg(DesignFormat::number(m_scaleW), DesignFormat::number(m_scaleH),
+                  DesignFormat::number(m_scaleF)));
     notifyListeners();
     Q_EMIT scaleChanged();
 }
@@ -46,9 +47,13 @@ QSizeF ServiceDisplayScale::getDefaultSize(QSizeF size, double devicePixelRatio)
     return defaultSizes()[square ? 1 : 0] * devicePixelRatio;
 }
 
-bool ServiceDisplayScale::isWideScreen() const { return m_defaultSize.width() != m_defaultSize.height(); }
+bool ServiceDisplayScale::isWideScreen() const {
+    return m_defaultSize.width() != m_defaultSize.height();
+}
 
-QMarginsF ServiceDisplayScale::allDynamic(double value) const { return {w(value), h(value), w(value), h(value)}; }
+QMarginsF ServiceDisplayScale::allDynamic(double value) const {
+    return {w(value), h(value), w(value), h(value)};
+}
 
 ServiceDisplayScale::Listener ServiceDisplayScale::addListener(std::function<void()> callback) {
     auto listener = std::make_shared<const std::function<void()>>(std::move(callback));
@@ -56,7 +61,9 @@ ServiceDisplayScale::Listener ServiceDisplayScale::addListener(std::function<voi
     return listener;
 }
 
-void ServiceDisplayScale::removeListener(const Listener& listener) { std::erase(m_listeners, listener); }
+void ServiceDisplayScale::removeListener(const Listener& listener) {
+    std::erase(m_listeners, listener);
+}
 
 void ServiceDisplayScale::notifyListeners() {
     // A listener may remove itself (a view disposed by the rebuild it triggers): notify a snapshot.

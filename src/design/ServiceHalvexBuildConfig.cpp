@@ -7,6 +7,7 @@
 #include "Log.h"
 #include "Registry.h"
 #include "ServiceHalvexDesign.h"
+#include "UnhandledErrors.h"
 
 #include <QCoroNetworkReply>
 #include <QFile>
@@ -24,21 +25,12 @@ void logStep(const char* step, const QString& message, std::optional<QString> er
     logMessage(LogLevel::info, tag.arg(QLatin1String(step), message), std::move(error));
 }
 
-QString errorText(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
-    }
-}
-
 // The scheme, host and port of the configuration service, as the server of the built-in localization.
 QString serverOf(const QString& url) {
     const QUrl parsed(url);
     return parsed.isValid() && !parsed.host().isEmpty()
-               ? parsed.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString() + QLatin1Char('/')
+               ? parsed.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString() +
+                     QLatin1Char('/')
                : QStringLiteral("/");
 }
 } // namespace
@@ -70,7 +62,8 @@ bool ServiceHalvexBuildConfig::initFromFile() {
     try {
         QFile file(m_options.assetPath);
         if (!file.open(QIODevice::ReadOnly))
-            throw std::runtime_error(QStringLiteral("%1: %2").arg(m_options.assetPath, file.errorString()).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("%1: %2").arg(m_options.assetPath, file.errorString()).toStdString());
         const QString text = QString::fromUtf8(file.readAll());
         logStep("initFromFile", QStringLiteral("текст файла[%1]").arg(DesignFormat::forLog(text)));
         setBuildConfig(BuildConfig::fromJson(JsonReader(JsonReader::parse(text))));
@@ -100,7 +93,7 @@ QCoro::Task<void> ServiceHalvexBuildConfig::initDev() {
     } catch (...) {
     }
     logStep("initDev", QStringLiteral("Ошибка загрузки, подстановка тестового конфига (in %1)").arg(where),
-            DesignFormat::forLog(errorText(failure)));
+            DesignFormat::forLog(UnhandledErrors::describe(failure)));
     setBuildConfig(debugConfig());
 }
 
@@ -124,7 +117,8 @@ QCoro::Task<void> ServiceHalvexBuildConfig::setupFonts(QString secret, QString u
     const QByteArray body = co_await get(secret, url);
     // The port belongs to the host: a service on a port of its own also serves its fonts there.
     const QUrl service(debugUrl);
-    const QString host = service.port() < 0 ? service.host() : QStringLiteral("%1:%2").arg(service.host()).arg(service.port());
+    const QString host =
+        service.port() < 0 ? service.host() : QStringLiteral("%1:%2").arg(service.host()).arg(service.port());
     co_await FontsLoader::download(host, JsonReader::parse(QString::fromUtf8(body)));
 }
 
@@ -136,8 +130,10 @@ QCoro::Task<QByteArray> ServiceHalvexBuildConfig::get(QString secret, QString ur
     std::unique_ptr<QNetworkReply> reply(co_await network.get(request));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
-        throw std::runtime_error(
-            QStringLiteral("configuration service answered %1: %2").arg(status).arg(reply->errorString()).toStdString());
+        throw std::runtime_error(QStringLiteral("configuration service answered %1: %2")
+                                     .arg(status)
+                                     .arg(reply->errorString())
+                                     .toStdString());
     }
     co_return reply->readAll();
 }

@@ -30,7 +30,9 @@ Json mergeMaps(const std::vector<Json>& sources) {
     return result;
 }
 
-QString jsonText(const Json& json) { return DesignFormat::forLog(json); }
+QString jsonText(const Json& json) {
+    return DesignFormat::forLog(json);
+}
 
 } // namespace
 
@@ -38,10 +40,14 @@ QString jsonText(const Json& json) { return DesignFormat::forLog(json); }
 void ServiceHalvexDesign::applyLanguageOverrides(Json& merged) {
     logI(QStringLiteral("languageCode[%1]").arg(QLatin1String(languageCode)));
     for (const char* presetKey : presetKeys) {
-        const Json preset = merged.contains(presetKey) && merged[presetKey].is_object() ? merged[presetKey] : Json::object();
-        const Json languages = preset.contains("languages") && preset["languages"].is_object() ? preset["languages"] : Json::object();
-        const Json overrides =
-            languages.contains(languageCode) && languages[languageCode].is_object() ? languages[languageCode] : Json::object();
+        const Json preset =
+            merged.contains(presetKey) && merged[presetKey].is_object() ? merged[presetKey] : Json::object();
+        const Json languages = preset.contains("languages") && preset["languages"].is_object()
+                                   ? preset["languages"]
+                                   : Json::object();
+        const Json overrides = languages.contains(languageCode) && languages[languageCode].is_object()
+                                   ? languages[languageCode]
+                                   : Json::object();
         logI(QStringLiteral("overrides[%1]").arg(jsonText(overrides)));
         for (const auto& [key, value] : overrides.items()) {
             const Json old = preset.contains(key) ? preset[key] : Json(nullptr);
@@ -174,12 +180,15 @@ QVariantMap ServiceHalvexDesign::textSwitch(const QVariant& basic, const QVarian
     return chosen;
 }
 
-QString ServiceHalvexDesign::pluralBonus(int count) const { return AppTranslates::pluralBonus(count); }
+QString ServiceHalvexDesign::pluralBonus(int count) const {
+    return AppTranslates::pluralBonus(count);
+}
 
 ColorTheme ServiceHalvexDesign::getColorTheme() const {
     if (m_designConfig.colorTheme)
         return *m_designConfig.colorTheme;
-    return configSwitch([](const auto&) { return ColorTheme::light; }, [](const auto&) { return ColorTheme::dark; },
+    return configSwitch([](const auto&) { return ColorTheme::light; },
+                        [](const auto&) { return ColorTheme::dark; },
                         [](const auto&) { return ColorTheme::light; });
 }
 
@@ -208,9 +217,13 @@ QString ServiceHalvexDesign::toUpperCaseIfDefault(const QString& text) const {
     return m_designConfig.isDefaultUpperCase() ? text.toUpper() : text;
 }
 
-QVariantMap ServiceHalvexDesign::texts() const { return AppTranslates::all(false); }
+QVariantMap ServiceHalvexDesign::texts() const {
+    return AppTranslates::all(false);
+}
 
-QVariantMap ServiceHalvexDesign::titles() const { return AppTranslates::all(true); }
+QVariantMap ServiceHalvexDesign::titles() const {
+    return AppTranslates::all(true);
+}
 
 TextStyle ServiceHalvexDesign::scaled(const TextStyle& style) const {
     return style.withFontSize(di.get<ServiceDisplayScale>().f(style.fontSize.value_or(14)));

@@ -67,9 +67,11 @@ public:
         return scaled(configSwitch(basic, classic, modern));
     }
     // For QML: the one of three values that belongs to the drawn preset.
-    Q_INVOKABLE QVariant configSwitch(const QVariant& basic, const QVariant& classic, const QVariant& modern) const;
+    Q_INVOKABLE QVariant configSwitch(const QVariant& basic, const QVariant& classic,
+                                      const QVariant& modern) const;
     // For QML: the chosen font description of the roles maps, with its size scaled for the display.
-    Q_INVOKABLE QVariantMap textSwitch(const QVariant& basic, const QVariant& classic, const QVariant& modern) const;
+    Q_INVOKABLE QVariantMap textSwitch(const QVariant& basic, const QVariant& classic,
+                                       const QVariant& modern) const;
     Q_INVOKABLE QString pluralBonus(int count) const;
 
     bool isBasic() const { return m_designConfig.isBasic(); }

@@ -16,7 +16,9 @@ QString familyName(QString value) {
     return value;
 }
 
-Json numberOrNull(const std::optional<double>& value) { return value ? Json(*value) : Json(nullptr); }
+Json numberOrNull(const std::optional<double>& value) {
+    return value ? Json(*value) : Json(nullptr);
+}
 } // namespace
 
 TextStyle TextStyle::of(const char* family, double size, std::optional<double> letterSpacing, double height,

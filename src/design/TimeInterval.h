@@ -1,24 +1,17 @@
 #pragma once
 
-#include "DesignJson.h"
+#include "DesignRecord.h"
 
 // A value of "category_schedule", carried unchanged.
-class TimeInterval : public JsonSerializableModel {
+class TimeInterval : public DesignRecord<TimeInterval> {
 public:
     QString from;
     QString to;
 
-    static TimeInterval fromJson(const JsonReader& reader) {
-        TimeInterval model;
-        DesignJson::read(reader, "from", model.from);
-        DesignJson::read(reader, "to", model.to);
-        return model;
-    }
-    Json toJson() const override {
-        Json json = Json::object();
-        json["from"] = from.toStdString();
-        json["to"] = to.toStdString();
-        return json;
+    template <typename Self, typename Visit>
+    static void forEachField(Self& model, Visit&& visit) {
+        visit("from", model.from);
+        visit("to", model.to);
     }
     QString typeName() const override { return QStringLiteral("TimeInterval"); }
 };

@@ -1,20 +1,20 @@
 #include "ToolsHalvex.h"
 
+#include <QCoroNetworkReply>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QCoroNetworkReply>
 #include <QStringDecoder>
 #include <cstdio>
 #include <memory>
 
 namespace {
 QString placeOf(const std::source_location& where) {
-    return QStringLiteral("%1:%2 %3")
-        .arg(QString::fromUtf8(where.file_name()))
-        .arg(where.line())
-        .arg(QString::fromUtf8(where.function_name()));
+    return QStringLiteral("%1:%2")
+        .arg(QFileInfo(QString::fromUtf8(where.file_name())).fileName())
+        .arg(where.line());
 }
 
 // The body as text when it is valid UTF-8.
@@ -37,17 +37,19 @@ QString ToolsHalvex::useGlobalLinkIfNeed(const QString& url, const QString& base
 QCoro::Task<QByteArray> ToolsHalvex::loadFile(QString baseUrl, QString url) {
     url = useGlobalLinkIfNeed(url, baseUrl);
     log(QStringLiteral("loading file from url: [%1]").arg(url));
-    const QString message = QStringLiteral("CAN NOT LOAD FILE WITH URL[%1]. PLEASE CHECK URL GETTING").arg(url);
+    const QString message =
+        QStringLiteral("CAN NOT LOAD FILE WITH URL[%1]. PLEASE CHECK URL GETTING").arg(url);
     QNetworkAccessManager network;
     QNetworkRequest request{QUrl(url)};
     request.setTransferTimeout(30000);
     std::unique_ptr<QNetworkReply> reply(co_await network.get(request));
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status > 399) {
-        throwError(message, QStringLiteral("%1 - %2 %3")
-                                .arg(url)
-                                .arg(status)
-                                .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
+        throwError(message,
+                   QStringLiteral("%1 - %2 %3")
+                       .arg(url)
+                       .arg(status)
+                       .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
     }
     if (reply->error() != QNetworkReply::NoError)
         throwError(message, reply->errorString());

@@ -18,7 +18,8 @@ public:
 
     // Completes a relative link (one that does not start with "http" in any case) with `baseUrl`;
     // then every "///" becomes "//".
-    static QString useGlobalLinkIfNeed(const QString& url, const QString& baseUrl, LinkForm form = LinkForm::library);
+    static QString useGlobalLinkIfNeed(const QString& url, const QString& baseUrl,
+                                       LinkForm form = LinkForm::library);
 
     // The bytes of a downloaded file; every failure is an AppBuilderException.
     static QCoro::Task<QByteArray> loadFile(QString baseUrl, QString url);

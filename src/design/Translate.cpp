@@ -15,7 +15,9 @@ void Translate::init() {
         return;
     }
     const TranslatorService::Result result = TranslatorService::readTranslate(file.readAll());
-    logI(QStringLiteral("rows[%1] languages[%2]").arg(result.rows.size()).arg(result.languages.join(QLatin1Char(','))));
+    logI(QStringLiteral("rows[%1] languages[%2]")
+             .arg(result.rows.size())
+             .arg(result.languages.join(QLatin1Char(','))));
     if (!result.errors.isEmpty())
         logE(QStringLiteral("Translation asset has unreadable lines"), result.errors);
     // The rows are read to check the asset; they do not fill the table, so texts come from the build

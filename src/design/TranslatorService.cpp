@@ -1,7 +1,9 @@
 #include "TranslatorService.h"
 
 namespace {
-QString unescapeLineFeeds(QString text) { return text.replace(QStringLiteral("\\n"), QStringLiteral("\n")); }
+QString unescapeLineFeeds(QString text) {
+    return text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+}
 } // namespace
 
 TranslatorService::Result TranslatorService::readTranslate(const QByteArray& content) {

@@ -40,7 +40,8 @@ TEST_F(BuildConfigTest, ABrokenOrMissingAssetLeavesTheDefaultsAndStartUpGoesOn) 
         if (c.content)
             writeAsset(QStringLiteral("build_config.json"), c.content);
         EXPECT_FALSE(buildConfig().initFromFile()) << c.error;
-        EXPECT_TRUE(logContains(QStringLiteral("[ServiceHalvexBuildConfig.initFromFile] Ошибка  ERROR: "))) << c.error;
+        EXPECT_TRUE(logContains(QStringLiteral("[ServiceHalvexBuildConfig.initFromFile] Ошибка  ERROR: ")))
+            << c.error;
         EXPECT_TRUE(logContains(QString::fromUtf8(c.error))) << c.error;
     }
     await(buildConfig().init());
@@ -51,7 +52,8 @@ TEST_F(BuildConfigTest, ABrokenOrMissingAssetLeavesTheDefaultsAndStartUpGoesOn) 
 
 TEST_F(BuildConfigTest, TheShippedAssetIsAValidBuildConfiguration) {
     ServiceHalvexBuildConfig shipped({});
-    di.registerSingleton<ServiceHalvexBuildConfig>(std::shared_ptr<ServiceHalvexBuildConfig>(&shipped, [](auto*) {}));
+    di.registerSingleton<ServiceHalvexBuildConfig>(
+        std::shared_ptr<ServiceHalvexBuildConfig>(&shipped, [](auto*) {}));
     EXPECT_TRUE(shipped.initFromFile());
     EXPECT_FALSE(shipped.getBuildConfig().generalConfig.title.isEmpty());
     EXPECT_TRUE(design().isBasic());
@@ -104,7 +106,8 @@ TEST(ToolsHalvexTest, LinksAreCompletedWithTheBase) {
         {"fonts/a.ttf", "http://h.example", Form::application, "http://h.examplefonts/a.ttf"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ToolsHalvex::useGlobalLinkIfNeed(c.url, c.base, c.form), c.expected) << c.url << " " << c.base;
+        EXPECT_EQ(ToolsHalvex::useGlobalLinkIfNeed(c.url, c.base, c.form), c.expected)
+            << c.url << " " << c.base;
 }
 
 TEST(ToolsHalvexTest, NestedRaisesKeepTheFirstCause) {
@@ -119,7 +122,8 @@ TEST(ToolsHalvexTest, NestedRaisesKeepTheFirstCause) {
         EXPECT_EQ(error.error(), "disk full");
         EXPECT_TRUE(error.stackTrace().contains("BuildConfigTest.cpp")) << error.stackTrace().toStdString();
         const QString rule = QString(62, QLatin1Char('!')) + QLatin1Char('\n');
-        EXPECT_EQ(error.toString(), "[HALVEX SDK]\n" + rule + rule + "outer\nException:\ndisk full\n" + rule + rule);
+        EXPECT_EQ(error.toString(),
+                  "[HALVEX SDK]\n" + rule + rule + "outer\nException:\ndisk full\n" + rule + rule);
         return;
     }
     ADD_FAILURE() << "nothing raised";
@@ -168,14 +172,16 @@ TEST_F(ConfigServiceTest, SendsTheAccessKeyAndFallsBackToTheBuiltInConfiguration
         {500, "{}"},
         {200, "not json"},
         {200, R"({"general_config": {"config": {"preset": "modern"}}})"}, // no "brands": the font step fails
-        {200, R"({"general_config": {}, "brands": [{"config": {"design_config_basic": {"big": {"font_family": "f/..\\\\evil.ttf"}}}, "localizations": []}]})"},
+        {200,
+         R"({"general_config": {}, "brands": [{"config": {"design_config_basic": {"big": {"font_family": "f/..\\\\evil.ttf"}}}, "localizations": []}]})"},
     };
     for (const auto& c : cases) {
         LoopbackHttpServer service;
         service.answer(c.status, c.body);
         buildConfig().debugUrl = service.url(QStringLiteral("/api/v01/config-app/guest/"));
         await(buildConfig().init());
-        EXPECT_TRUE(service.lastRequestHead().contains("Authorization: Api-Key abcd1234.0123456789abcdef0123456789abcdef"))
+        EXPECT_TRUE(service.lastRequestHead().contains(
+            "Authorization: Api-Key abcd1234.0123456789abcdef0123456789abcdef"))
             << c.body.toStdString();
         const BuildConfig& config = buildConfig().getBuildConfig();
         EXPECT_EQ(config.generalConfig.deepLinkSchema, "halvex://") << c.body.toStdString();
@@ -184,7 +190,8 @@ TEST_F(ConfigServiceTest, SendsTheAccessKeyAndFallsBackToTheBuiltInConfiguration
         EXPECT_EQ(config.localizations[0].brands.at(0).name, "alpha");
         EXPECT_TRUE(design().isBasic());
     }
-    EXPECT_TRUE(logContains(QStringLiteral("[ServiceHalvexBuildConfig.initDev] Ошибка загрузки, подстановка тестового конфига (in ")));
+    EXPECT_TRUE(logContains(QStringLiteral(
+        "[ServiceHalvexBuildConfig.initDev] Ошибка загрузки, подстановка тестового конфига (in ")));
     EXPECT_FALSE(logContains(QStringLiteral("abcd1234")));
 }
 
@@ -195,5 +202,6 @@ TEST(FontsLoaderTest, FamiliesAreCollectedFromEveryPresetInOrderWithoutRepeats) 
         "brands": [{"config": {"design_config_modern": {"small": {"font_family": "fonts/A.ttf"}}},
                     "localizations": [{"config": {"design_config_basic": {"small": {"font_family": "C"}}}}, {}]}]})"));
     EXPECT_EQ(FontsLoader::collectFontFamilies(response), (QStringList{"B", "fonts/A.ttf", "C"}));
-    EXPECT_THROW(FontsLoader::collectFontFamilies(JsonReader::parse(std::string(R"({"brands": [{}]})"))), JsonDecodeError);
+    EXPECT_THROW(FontsLoader::collectFontFamilies(JsonReader::parse(std::string(R"({"brands": [{}]})"))),
+                 JsonDecodeError);
 }

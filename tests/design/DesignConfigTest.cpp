@@ -1,8 +1,11 @@
 #include "DesignConfig.h"
+
 #include "TestEnvironment.h"
 
 namespace {
-DesignConfig parse(const char* text) { return DesignConfig::fromJson(JsonReader(JsonReader::parse(std::string(text)))); }
+DesignConfig parse(const char* text) {
+    return DesignConfig::fromJson(JsonReader(JsonReader::parse(std::string(text))));
+}
 
 // A configuration with every key of the format set.
 const char* fullConfig = R"({
@@ -63,12 +66,14 @@ TEST(DesignConfigFormat, TextStylesReduceTheFamilyAndStoreLetterSpacingInPixels)
     EXPECT_FALSE(big.height);
     EXPECT_TRUE(big.fontVariations.empty());
     EXPECT_EQ(big.fontFamilyFallback, QStringList{"Pragmatica"});
-    EXPECT_EQ(big.toJson().dump(), R"({"size":50.0,"height":null,"font_family":"Helsa Display","letter_spacing":-2.0})");
+    EXPECT_EQ(big.toJson().dump(),
+              R"({"size":50.0,"height":null,"font_family":"Helsa Display","letter_spacing":-2.0})");
 
     const TextStyle small = *config.fontStyles->styles.at(0);
     EXPECT_FALSE(small.letterSpacing);
-    EXPECT_EQ(small.toJson().dump(),
-              R"({"size":null,"height":null,"font_family":"Pragmatica","letter_spacing":null,"weight":450.0,"width":90.0})");
+    EXPECT_EQ(
+        small.toJson().dump(),
+        R"({"size":null,"height":null,"font_family":"Pragmatica","letter_spacing":null,"weight":450.0,"width":90.0})");
     const QFont font = small.toFont();
     EXPECT_EQ(font.weight(), 450);
     EXPECT_EQ(font.stretch(), 90);
@@ -80,18 +85,20 @@ TEST(DesignConfigFormat, FlagsAndEnumerationsReadTolerantly) {
         const char* json;
         bool upperCase;
     };
-    const std::vector<Case> caps{{R"({"caps": "No"})", false}, {R"({"caps": 0})", false},
-                                 {R"({"caps": "OFF"})", false}, {R"({"caps": false})", false},
+    const std::vector<Case> caps{{R"({"caps": "No"})", false},   {R"({"caps": 0})", false},
+                                 {R"({"caps": "OFF"})", false},  {R"({"caps": false})", false},
                                  {R"({"caps": "maybe"})", true}, {R"({"caps": 2})", true},
-                                 {R"({"caps": null})", true}, {R"({})", true}};
+                                 {R"({"caps": null})", true},    {R"({})", true}};
     for (const auto& c : caps)
         EXPECT_EQ(parse(c.json).isDefaultUpperCase(), c.upperCase) << c.json;
 
     EXPECT_FALSE(parse(R"({"color_theme": "Dark"})").colorTheme);
     EXPECT_FALSE(parse(R"({"color_theme": 1})").colorTheme);
     EXPECT_EQ(parse(R"({"color_theme": "dark"})").colorTheme, ColorTheme::dark);
-    EXPECT_EQ(parse(R"({"product_image_shape": "Rectangle"})").getProductImageShape(), ProductImageShape::square);
-    EXPECT_EQ(parse(R"({"product_image_shape": "rectangle"})").getProductImageShape(), ProductImageShape::rectangle);
+    EXPECT_EQ(parse(R"({"product_image_shape": "Rectangle"})").getProductImageShape(),
+              ProductImageShape::square);
+    EXPECT_EQ(parse(R"({"product_image_shape": "rectangle"})").getProductImageShape(),
+              ProductImageShape::rectangle);
     EXPECT_FALSE(parse(R"({"preset": "Modern"})").isModern());
     EXPECT_EQ(parse(R"({"rounded_card": "1 6"})").roundedCard, 16);
     EXPECT_FALSE(parse(R"({"rounded_card": "abc"})").roundedCard);
@@ -121,7 +128,8 @@ TEST(DesignConfigFormat, TypeViolationsFailTheWholeConfigurationWithTheKeyPath) 
             parse(c.json);
             ADD_FAILURE() << "no error for " << c.json;
         } catch (const JsonDecodeError& error) {
-            EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(QString::fromUtf8(c.path) + ":")) << error.what();
+            EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(QString::fromUtf8(c.path) + ":"))
+                << error.what();
         }
     }
 }
@@ -144,13 +152,16 @@ TEST(DesignConfigFormat, AFullConfigurationSurvivesARoundTrip) {
 
     EXPECT_EQ(written["button_primary_text_color"], "#80ff0000");
     EXPECT_EQ(written["button_border_radius"], 12.0);
-    EXPECT_EQ(written["maps"].dump(),
-              R"({"map_service":"yandex","homescreen_map":"","map_style":"","api_key":"","yandex_web_api_key":""})");
-    EXPECT_EQ(written["tapbar_settings"].dump(), R"([{"deeplink":"d","icon":"","icon_active":"","order":2}])");
+    EXPECT_EQ(
+        written["maps"].dump(),
+        R"({"map_service":"yandex","homescreen_map":"","map_style":"","api_key":"","yandex_web_api_key":""})");
+    EXPECT_EQ(written["tapbar_settings"].dump(),
+              R"([{"deeplink":"d","icon":"","icon_active":"","order":2}])");
     EXPECT_EQ(written["button_bar_settings"][1].dump(), R"({"link":""})");
-    EXPECT_EQ(written["design_config_basic"].dump(),
-              R"({"small":{"size":16.0,"height":null,"font_family":"Pragmatica","letter_spacing":25.0,"weight":450.0},)"
-              R"("languages":{"ru":{"big":null}},"general":"#ffff0000"})");
+    EXPECT_EQ(
+        written["design_config_basic"].dump(),
+        R"({"small":{"size":16.0,"height":null,"font_family":"Pragmatica","letter_spacing":25.0,"weight":450.0},)"
+        R"("languages":{"ru":{"big":null}},"general":"#ffff0000"})");
     EXPECT_EQ(written["color_styles"].dump(), R"({"general":"#ff00ff00","flex_background":"#ff010203"})");
 
     const DesignConfig again = DesignConfig::fromJson(JsonReader(written));
@@ -161,7 +172,8 @@ TEST(DesignConfigFormat, AFullConfigurationSurvivesARoundTrip) {
 }
 
 TEST(DesignConfigFormat, TheDefaultConfigurationIsBasicWithEmptyPresets) {
-    EXPECT_EQ(defaultDesignConfig().toJson().dump(),
-              R"({"design_config_basic":{},"design_config_classic":{},"design_config_modern":{},"preset":"basic"})");
+    EXPECT_EQ(
+        defaultDesignConfig().toJson().dump(),
+        R"({"design_config_basic":{},"design_config_classic":{},"design_config_modern":{},"preset":"basic"})");
     EXPECT_EQ(DesignConfig().toJson().dump(), "{}");
 }

@@ -44,19 +44,54 @@ TEST_F(DesignServiceTest, PresetAndThemeChooseTheThemeSets) {
         bool dark;
     };
     const std::vector<Case> cases{
-        {{{"preset", "classic"}}, BC::colorPlainFFFFFF, CC::colorBasicF8F8F8, MC::colorBasicF0F0F0, 0xFFF8F8F8, true},
-        {{{"preset", "classic"}}, BC::colorPlainFFFFFF, CC::colorPlain000000, MC::colorBasicF0F0F0, 0xFF000000, true},
-        {{{"preset", "classic"}, {"color_theme", "light"}}, BC::colorPlainFFFFFF, CC::colorBasicF8F8F8,
-         MC::colorBasicF0F0F0, 0xFF080808, false},
-        {{{"preset", "classic"}, {"color_theme", "light"}}, BC::colorPlainFFFFFF, CC::colorPlain000000,
-         MC::colorBasicF0F0F0, 0xFFFFFFFF, false},
-        {{{"preset", "basic"}, {"color_theme", "light"}}, BC::colorPlainFFFFFF, CC::colorPlain000000,
-         MC::colorPlain000000, 0xFFFEFEFE, false},
-        {{{"preset", "basic"}}, BC::colorPlainFFFFFF, CC::colorPlain000000, MC::colorPlain000000, 0xFFFEFEFE, false},
-        {{{"preset", "modern"}, {"color_theme", "dark"}}, BC::colorPlainFFFFFF, CC::colorPlain000000,
-         MC::colorGeneralFF6060, 0xFF490606, true},
+        {{{"preset", "classic"}},
+         BC::colorPlainFFFFFF,
+         CC::colorBasicF8F8F8,
+         MC::colorBasicF0F0F0,
+         0xFFF8F8F8,
+         true},
+        {{{"preset", "classic"}},
+         BC::colorPlainFFFFFF,
+         CC::colorPlain000000,
+         MC::colorBasicF0F0F0,
+         0xFF000000,
+         true},
+        {{{"preset", "classic"}, {"color_theme", "light"}},
+         BC::colorPlainFFFFFF,
+         CC::colorBasicF8F8F8,
+         MC::colorBasicF0F0F0,
+         0xFF080808,
+         false},
+        {{{"preset", "classic"}, {"color_theme", "light"}},
+         BC::colorPlainFFFFFF,
+         CC::colorPlain000000,
+         MC::colorBasicF0F0F0,
+         0xFFFFFFFF,
+         false},
+        {{{"preset", "basic"}, {"color_theme", "light"}},
+         BC::colorPlainFFFFFF,
+         CC::colorPlain000000,
+         MC::colorPlain000000,
+         0xFFFEFEFE,
+         false},
+        {{{"preset", "basic"}},
+         BC::colorPlainFFFFFF,
+         CC::colorPlain000000,
+         MC::colorPlain000000,
+         0xFFFEFEFE,
+         false},
+        {{{"preset", "modern"}, {"color_theme", "dark"}},
+         BC::colorPlainFFFFFF,
+         CC::colorPlain000000,
+         MC::colorGeneralFF6060,
+         0xFF490606,
+         true},
         // An unknown preset is drawn as basic.
-        {{{"preset", "Modern"}}, BC::colorGeneralFF1E1E, CC::colorGeneralD1B155, MC::colorGeneralFF6060, 0xFFFF1E1E,
+        {{{"preset", "Modern"}},
+         BC::colorGeneralFF1E1E,
+         CC::colorGeneralD1B155,
+         MC::colorGeneralFF6060,
+         0xFFFF1E1E,
          false},
     };
     for (const auto& c : cases) {
@@ -74,7 +109,8 @@ TEST_F(DesignServiceTest, RolesComeFromOverridesThenPresetObjectThenThemeSet) {
                 {"color_theme", "dark"},
                 {"design_config_basic", {{"general", "FF0000"}}},
                 {"design_config_classic", {{"general", "#0000FF"}}}});
-    EXPECT_EQ(drawn(design(), BC::colorGeneralFF1E1E, CC::colorGeneralD1B155, MC::colorGeneralFF6060), 0xFFFF0000u);
+    EXPECT_EQ(drawn(design(), BC::colorGeneralFF1E1E, CC::colorGeneralD1B155, MC::colorGeneralFF6060),
+              0xFFFF0000u);
     EXPECT_EQ(drawn(design(), BC::colorPlainFFFFFF, CC::colorPlain000000, MC::colorPlain000000), 0xFF000000u);
 
     // "color_styles" and "font_styles" reach the active preset only.
@@ -83,13 +119,16 @@ TEST_F(DesignServiceTest, RolesComeFromOverridesThenPresetObjectThenThemeSet) {
                     {"color_styles", {{"general", "00FF00"}}},
                     {"font_styles", {{"title", {{"font_family", "Brand"}, {"size", 64}}}}},
                     {"design_config_classic", {{"general", "#0000FF"}}}});
-        EXPECT_EQ(drawn(design(), BC::colorGeneralFF1E1E, CC::colorGeneralD1B155, MC::colorGeneralFF6060), 0xFF00FF00u)
+        EXPECT_EQ(drawn(design(), BC::colorGeneralFF1E1E, CC::colorGeneralD1B155, MC::colorGeneralFF6060),
+                  0xFF00FF00u)
             << preset;
         const auto& config = design().designConfig();
         const bool classic = QLatin1String(preset) == QLatin1String("classic");
         EXPECT_EQ(config.designConfigModern->color(MC::colorGeneralFF6060)->rgba(), 0xFFFF6060u);
-        EXPECT_EQ(config.designConfigBasic->color(BC::colorGeneralFF1E1E)->rgba(), classic ? 0xFFFF1E1Eu : 0xFF00FF00u);
-        EXPECT_EQ(config.designConfigClassic->color(CC::colorGeneralD1B155)->rgba(), classic ? 0xFF00FF00u : 0xFF0000FFu);
+        EXPECT_EQ(config.designConfigBasic->color(BC::colorGeneralFF1E1E)->rgba(),
+                  classic ? 0xFFFF1E1Eu : 0xFF00FF00u);
+        EXPECT_EQ(config.designConfigClassic->color(CC::colorGeneralD1B155)->rgba(),
+                  classic ? 0xFF00FF00u : 0xFF0000FFu);
         EXPECT_EQ(config.designConfigClassic->style(ClassicPreset::Style::styleTitle70)->fontFamily,
                   classic ? "Brand" : "Helsa Display");
     }
@@ -97,22 +136,24 @@ TEST_F(DesignServiceTest, RolesComeFromOverridesThenPresetObjectThenThemeSet) {
 
 TEST_F(DesignServiceTest, OnlyTheRussianLanguageOverrideReplacesTextStyles) {
     const Json name{{"font_family", "fonts/Brand Serif.ttf"}, {"size", 48}};
-    loadDesign({{"preset", "classic"},
-                {"design_config_classic",
-                 {{"languages", {{"en", {{"big", name}}}, {"ru", {{"name", name}}}}}}}});
+    loadDesign(
+        {{"preset", "classic"},
+         {"design_config_classic", {{"languages", {{"en", {{"big", name}}}, {"ru", {{"name", name}}}}}}}});
     const DesignConfigClassic classic = design().configSwitch(
         [](const auto&) { return DesignConfigClassic(); }, [](const DesignConfigClassic& r) { return r; },
         [](const auto&) { return DesignConfigClassic(); });
     EXPECT_EQ(classic.style(ClassicPreset::Style::styleName50).fontFamily, "Brand Serif");
     EXPECT_EQ(classic.style(ClassicPreset::Style::styleName50).fontSize, 48);
     EXPECT_EQ(classic.style(ClassicPreset::Style::styleBig110).fontSize, 110);
-    EXPECT_TRUE(logContains(QStringLiteral(
-        "[ServiceHalvexDesign.applyLanguageOverrides] Замена key[name]     [null] -> [{\"size\":48.0,\"height\":null,\"font_family\":\"Brand Serif\"")));
+    EXPECT_TRUE(
+        logContains(QStringLiteral("[ServiceHalvexDesign.applyLanguageOverrides] Замена key[name]     [null] "
+                                   "-> [{\"size\":48.0,\"height\":null,\"font_family\":\"Brand Serif\"")));
 }
 
 TEST_F(DesignServiceTest, AForcedPresetAndThemeWinAndPostADesignUpdate) {
     int updates = 0;
-    auto subscription = di.get<ToolsEventBus>().subscribe<EventDesignUpdate>([&](const EventDesignUpdate&) { ++updates; });
+    auto subscription =
+        di.get<ToolsEventBus>().subscribe<EventDesignUpdate>([&](const EventDesignUpdate&) { ++updates; });
     loadDesign({{"preset", "classic"}});
     EXPECT_EQ(updates, 0);
     design().setDesignConfigType(QStringLiteral("modern"));
@@ -130,7 +171,8 @@ TEST_F(DesignServiceTest, TheDefaultConfigSwitchIgnoresTheBuildConfiguration) {
     di.get<ServiceHalvexDebug>().setUseDefaultConfig(true);
     loadDesign({{"preset", "classic"}, {"color_styles", {{"general", "00FF00"}}}, {"caps", false}});
     EXPECT_TRUE(design().isBasic());
-    EXPECT_EQ(drawn(design(), BC::colorGeneralFF1E1E, CC::colorGeneralD1B155, MC::colorGeneralFF6060), 0xFFFF1E1Eu);
+    EXPECT_EQ(drawn(design(), BC::colorGeneralFF1E1E, CC::colorGeneralD1B155, MC::colorGeneralFF6060),
+              0xFFFF1E1Eu);
     EXPECT_EQ(design().toUpperCaseIfDefault(QStringLiteral("Итого")), "ИТОГО");
     design().setDesignConfigType(QStringLiteral("modern"));
     EXPECT_TRUE(design().isModern());
@@ -140,7 +182,8 @@ TEST_F(DesignServiceTest, ANullLanguageOverrideLeavesTheRoleToTheThemeSet) {
     BuildConfig config;
     config.generalConfig.config.preset = QStringLiteral("classic");
     config.generalConfig.config.designConfigClassic.emplace();
-    config.generalConfig.config.designConfigClassic->styles.set(3, TextStyle::of("Brand", 30, std::nullopt, 1));
+    config.generalConfig.config.designConfigClassic->styles.set(3,
+                                                                TextStyle::of("Brand", 30, std::nullopt, 1));
     config.generalConfig.config.designConfigClassic->languages =
         PresetLanguages{{QStringLiteral("ru"), {{QStringLiteral("name"), std::nullopt}}}};
     buildConfig().setBuildConfig(config);
@@ -152,13 +195,15 @@ TEST_F(DesignServiceTest, ANullLanguageOverrideLeavesTheRoleToTheThemeSet) {
 TEST_F(DesignServiceTest, TextSwitchScalesTheChosenStyle) {
     di.get<ServiceDisplayScale>().initWithSize({1920, 1080}, 1);
     loadDesign({{"preset", "modern"}, {"font_styles", {{"small", {{"font_family", "Pragmatica"}}}}}});
-    const TextStyle small = design().textSwitch([](const auto& r) { return r.style(BasicPreset::Style::styleSmall12); },
-                                                [](const auto& r) { return r.style(ClassicPreset::Style::styleSmall12); },
-                                                [](const auto& r) { return r.style(ModernPreset::Style::styleSmall12); });
+    const TextStyle small =
+        design().textSwitch([](const auto& r) { return r.style(BasicPreset::Style::styleSmall12); },
+                            [](const auto& r) { return r.style(ClassicPreset::Style::styleSmall12); },
+                            [](const auto& r) { return r.style(ModernPreset::Style::styleSmall12); });
     EXPECT_DOUBLE_EQ(*small.fontSize, 14 * 1.40625);
-    const TextStyle big = design().textSwitch([](const auto& r) { return r.style(BasicPreset::Style::styleBig100); },
-                                              [](const auto& r) { return r.style(ClassicPreset::Style::styleBig110); },
-                                              [](const auto& r) { return r.style(ModernPreset::Style::styleBig100); });
+    const TextStyle big =
+        design().textSwitch([](const auto& r) { return r.style(BasicPreset::Style::styleBig100); },
+                            [](const auto& r) { return r.style(ClassicPreset::Style::styleBig110); },
+                            [](const auto& r) { return r.style(ModernPreset::Style::styleBig100); });
     EXPECT_DOUBLE_EQ(*big.fontSize, 140.625);
     EXPECT_EQ(big.variation("wght"), 760);
 }

@@ -53,9 +53,13 @@ QString DesignTest::writeAsset(const QString& name, const QByteArray& content) {
     return path;
 }
 
-ServiceHalvexDesign& DesignTest::design() { return di.get<ServiceHalvexDesign>(); }
+ServiceHalvexDesign& DesignTest::design() {
+    return di.get<ServiceHalvexDesign>();
+}
 
-ServiceHalvexBuildConfig& DesignTest::buildConfig() { return di.get<ServiceHalvexBuildConfig>(); }
+ServiceHalvexBuildConfig& DesignTest::buildConfig() {
+    return di.get<ServiceHalvexBuildConfig>();
+}
 
 LoopbackHttpServer::LoopbackHttpServer()
     : m_server(std::make_unique<QTcpServer>()) {
@@ -70,7 +74,9 @@ QString LoopbackHttpServer::url(const QString& path) const {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server->serverPort()).arg(path);
 }
 
-void LoopbackHttpServer::answer(int status, QByteArray body) { answer(QStringLiteral("/"), status, std::move(body)); }
+void LoopbackHttpServer::answer(int status, QByteArray body) {
+    answer(QStringLiteral("/"), status, std::move(body));
+}
 
 void LoopbackHttpServer::answer(const QString& prefix, int status, QByteArray body) {
     m_routes.push_back({prefix, status, std::move(body)});
@@ -92,8 +98,9 @@ void LoopbackHttpServer::serve(QTcpSocket* socket) {
         }
         const int status = best ? best->status : 404;
         const QByteArray body = best ? best->body : QByteArray();
-        socket->write("HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Type: application/json\r\n" +
-                      "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        socket->write(
+            "HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Type: application/json\r\n" +
+            "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
     });
     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

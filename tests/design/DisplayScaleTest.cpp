@@ -13,7 +13,13 @@ TEST_F(DisplayScaleTest, FactorsFollowTheReferenceThatMatchesTheDisplayShape) {
         const char* logged;
     };
     const std::vector<Case> cases{
-        {{1920, 1080}, 1, 1.875, 1.40625, 1.40625, true, "ScaleFactor in app w[1.875] h[1.40625] fs[1.40625]"},
+        {{1920, 1080},
+         1,
+         1.875,
+         1.40625,
+         1.40625,
+         true,
+         "ScaleFactor in app w[1.875] h[1.40625] fs[1.40625]"},
         {{1080, 1080}, 1, 1.40625, 1.40625, 1.40625, false, "Default size Size(768.0, 768.0)"},
         {{1366, 768}, 1, 1.333984375, 1.0, 1.0, true, "Display size h[768.0] w[1366.0]"},
         {{1280, 1024}, 1, 1.25, 1.3333333333333333, 1.25, true, "h[1.3333333333333333]"},

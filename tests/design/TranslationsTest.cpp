@@ -30,7 +30,8 @@ TEST_F(TranslationsTest, TextsComeFromTheBuildConfigurationThenTheDefault) {
         EXPECT_EQ(AppTranslates::toString(Key::orderSummaryTotal), c.expected) << c.value.dump();
     }
     // A value of the wrong type is a configuration error worth a line, not a failed view.
-    EXPECT_TRUE(logContains(QStringLiteral("texts_model key[orderSummaryTotal] ignored  ERROR: texts_model.orderSummaryTotal")));
+    EXPECT_TRUE(logContains(
+        QStringLiteral("texts_model key[orderSummaryTotal] ignored  ERROR: texts_model.orderSummaryTotal")));
 
     loadDesign({{"caps", "false"}});
     EXPECT_EQ(AppTranslates::toUpperCaseIfDefault(Key::orderSummaryTotal), "Итого");
@@ -41,9 +42,10 @@ TEST_F(TranslationsTest, PointsFollowTheRussianPluralRule) {
         int count;
         const char* word;
     };
-    const std::vector<Case> cases{{0, "Баллов"},  {1, "Балл"},    {2, "Балла"},   {3, "Балла"},   {4, "Балла"},
-                                  {5, "Баллов"},  {11, "Баллов"}, {12, "Баллов"}, {14, "Баллов"}, {20, "Баллов"},
-                                  {21, "Балл"},   {22, "Балла"},  {102, "Балла"}, {111, "Баллов"}, {1001, "Балл"}};
+    const std::vector<Case> cases{{0, "Баллов"},  {1, "Балл"},     {2, "Балла"},   {3, "Балла"},
+                                  {4, "Балла"},   {5, "Баллов"},   {11, "Баллов"}, {12, "Баллов"},
+                                  {14, "Баллов"}, {20, "Баллов"},  {21, "Балл"},   {22, "Балла"},
+                                  {102, "Балла"}, {111, "Баллов"}, {1001, "Балл"}};
     for (const auto& c : cases)
         EXPECT_EQ(AppTranslates::pluralBonus(c.count), c.word) << c.count;
     EXPECT_EQ(AppTranslates::plural(2, "z", "o", "two", "f", "m", "x"), "two");
@@ -61,7 +63,8 @@ TEST_F(TranslationsTest, EveryKeyHasANameAndADefault) {
         EXPECT_FALSE(AppTranslates::defaultText(key).isEmpty());
     }
     EXPECT_EQ(AppTranslates::defaultText(AppTranslates::Key::connectConfirmMessage),
-              QStringLiteral("Вы хотите подключить терминал в") + QChar(0xa0) + QStringLiteral("ресторане %s?"));
+              QStringLiteral("Вы хотите подключить терминал в") + QChar(0xa0) +
+                  QStringLiteral("ресторане %s?"));
     EXPECT_EQ(AppTranslates::fromName("nope"), std::nullopt);
 }
 

@@ -79,7 +79,12 @@ TextStyle TextStyle::withFontSize(double size) const {
 
 QFont TextStyle::toFont() const {
     QFont font;
-    font.setFamilies(QStringList{fontFamily} + fontFamilyFallback);
+    QStringList families{fontFamily};
+    for (const QString& fallback : fontFamilyFallback) {
+        if (!families.contains(fallback))
+            families.push_back(fallback);
+    }
+    font.setFamilies(families);
     font.setPixelSize(std::max(1, int(std::lround(fontSize.value_or(14)))));
     if (letterSpacing)
         font.setLetterSpacing(QFont::AbsoluteSpacing, *letterSpacing);

@@ -77,7 +77,8 @@ TEST(DesignConfigFormat, TextStylesReduceTheFamilyAndStoreLetterSpacingInPixels)
     const QFont font = small.toFont();
     EXPECT_EQ(font.weight(), 450);
     EXPECT_EQ(font.stretch(), 90);
-    EXPECT_EQ(font.families(), (QStringList{"Pragmatica", "Pragmatica"}));
+    EXPECT_EQ(font.families(), QStringList{"Pragmatica"});
+    EXPECT_EQ(big.toFont().families(), (QStringList{"Helsa Display", "Pragmatica"}));
 }
 
 TEST(DesignConfigFormat, FlagsAndEnumerationsReadTolerantly) {

@@ -8,11 +8,17 @@
 #include "Registry.h"
 #include "ServiceConnectionHealth.h"
 #include "ServiceDevice.h"
+#include "ServiceDisplayScale.h"
+#include "ServiceHalvexBaseUrl.h"
+#include "ServiceHalvexBuildConfig.h"
+#include "ServiceHalvexDebug.h"
+#include "ServiceHalvexDesign.h"
 #include "ServicePayloads.h"
 #include "ServiceTerminals.h"
 #include "ToolsDevice.h"
 #include "ToolsEventBus.h"
 #include "ToolsStorage.h"
+#include "Translate.h"
 #include "UnhandledErrors.h"
 #include "UtilsTimer.h"
 #include "WrapperPackageInfo.h"
@@ -75,6 +81,8 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config) {
                   config->settings().describe()));
     for (const QString& problem : config->settings().problems())
         logE(QStringLiteral("settings problem"), problem);
+    di.get<Translate>().init();
+    co_await di.get<ServiceHalvexBuildConfig>().init();
     di.get<ServiceDevice>().init();
     co_await di.get<ServiceDevice>().getDeviceName();
     di.get<ServicePayloads>().init();
@@ -84,6 +92,15 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config) {
 
 QCoro::Task<void> App::setupDI() {
     setupSupportDI({});
+    lazy<ServiceDisplayScale>();
+    lazy<ServiceHalvexDebug>();
+    lazy<ServiceHalvexBaseUrl>();
+    lazy<ServiceHalvexDesign>();
+    lazy<Translate>();
+    di.registerLazySingleton<ServiceHalvexBuildConfig>([] {
+        return std::make_shared<ServiceHalvexBuildConfig>(
+            ServiceHalvexBuildConfig::optionsFrom(di.get<Config>().settings()));
+    });
     lazy<ServicePayloads>();
     lazy<ServiceTerminals>();
     lazy<ServiceConnectionHealth>();

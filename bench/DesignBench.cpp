@@ -1,0 +1,98 @@
+// Recomputing the effective design from a full build configuration: it runs on every design change.
+#include "AppPaths.h"
+#include "CredentialVault.h"
+#include "LoggerSetup.h"
+#include "Registry.h"
+#include "ServiceDisplayScale.h"
+#include "ServiceHalvexBaseUrl.h"
+#include "ServiceHalvexBuildConfig.h"
+#include "ServiceHalvexDebug.h"
+#include "ServiceHalvexDesign.h"
+#include "ToolsStorage.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+// The benchmark keeps no credentials.
+class NoVault : public CredentialVault {
+public:
+    NoVault()
+        : CredentialVault(QStringLiteral("bench")) {}
+    QCoro::Task<ReadResult> read(QString) override { co_return ReadResult{}; }
+    QCoro::Task<QString> write(QString, QString) override { co_return QStringLiteral("no store"); }
+    QCoro::Task<QString> remove(QString) override { co_return QStringLiteral("no store"); }
+};
+
+template <typename T>
+void lazy() {
+    di.registerLazySingleton<T>([] { return std::make_shared<T>(); });
+}
+
+// Every preset object filled, overrides of every kind and a Russian language override.
+Json fullDesign() {
+    Json style{{"font_family", "fonts/Brand Sans.ttf"},
+               {"size", 18},
+               {"height", 1.2},
+               {"letter_spacing", 2},
+               {"weight", 600},
+               {"width", 80}};
+    Json design{{"preset", "classic"}, {"color_theme", "dark"}, {"caps", "no"}, {"rounded_card", 16}};
+    const std::vector<std::pair<const char*, const PresetSchema*>> presets{
+        {"design_config_basic", &BasicPreset::schema()},
+        {"design_config_classic", &ClassicPreset::schema()},
+        {"design_config_modern", &ModernPreset::schema()}};
+    for (const auto& [key, schema] : presets) {
+        Json preset = Json::object();
+        for (const auto& role : schema->styles)
+            preset[role.key] = style;
+        preset["languages"] = {{"ru", {{"small", style}}}, {"en", {{"big", style}}}};
+        for (const auto& role : schema->colors)
+            preset[role.key] = "#FF336699";
+        design[key] = preset;
+    }
+    design["color_styles"] = {{"general", "#00FF00"}, {"hint", "#FFEEDD"}, {"order_error", "#FF0000"}};
+    design["font_styles"] = {{"title", style}, {"small", style}};
+    return design;
+}
+
+void BM_OnBuildConfigUpdate(benchmark::State& state) {
+    QTemporaryDir dir;
+    qputenv("GS_DATA_DIR", dir.path().toUtf8());
+    LoggerSetup::Options options;
+    options.console = false;
+    LoggerSetup::registerLogger(options);
+    di.registerLazySingleton<ToolsStorage>([] {
+        return std::make_shared<ToolsStorage>(AppPaths::settingsStoreFile(), std::make_shared<NoVault>());
+    });
+    QCoro::waitFor(di.get<ToolsStorage>().init());
+    lazy<ServiceDisplayScale>();
+    lazy<ServiceHalvexDebug>();
+    lazy<ServiceHalvexBaseUrl>();
+    lazy<ServiceHalvexDesign>();
+    di.registerLazySingleton<ServiceHalvexBuildConfig>(
+        [] { return std::make_shared<ServiceHalvexBuildConfig>(ServiceHalvexBuildConfig::Options{}); });
+
+    BuildConfig config;
+    config.generalConfig.config = DesignConfig::fromJson(JsonReader(fullDesign()));
+    auto& buildConfig = di.get<ServiceHalvexBuildConfig>();
+    buildConfig.setBuildConfig(config);
+    auto& design = di.get<ServiceHalvexDesign>();
+    for (auto _ : state)
+        design.onBuildConfigUpdate();
+    if (!design.designConfig().isClassic() || design.isDark() == false)
+        state.SkipWithError("unexpected design");
+    di.reset();
+    qunsetenv("GS_DATA_DIR");
+}
+BENCHMARK(BM_OnBuildConfigUpdate)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

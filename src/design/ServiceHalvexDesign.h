@@ -1,0 +1,113 @@
+#pragma once
+
+#include "DesignConfig.h"
+
+#include <QObject>
+#include <QVariantMap>
+
+// The effective design: computed from the build configuration, the forced preset and theme of the
+// diagnostics screen and the built-in presets, recomputed on every change. Views pick values per
+// preset through configSwitch and textSwitch and never branch on the preset name.
+//
+// QML reads it as the design singleton: the resolved roles of each preset (`Design.basic.colorHint`,
+// `Design.classic.styleName50`), `Design.configSwitch(a, b, c)`, `Design.textSwitch(a, b, c)` for a
+// scaled font description, the texts by key (`Design.texts.orderTitle`, `Design.titles.orderTitle`)
+// and `Design.pluralBonus(n)`. Everything changes together with `designChanged`.
+class ServiceHalvexDesign : public QObject {
+    Q_OBJECT
+    /** @brief Roles of the basic preset: colour roles as colours, text-style roles as font descriptions. */
+    Q_PROPERTY(QVariantMap basic READ basicRoles NOTIFY designChanged)
+    /** @brief Roles of the classic preset. */
+    Q_PROPERTY(QVariantMap classic READ classicRoles NOTIFY designChanged)
+    /** @brief Roles of the modern preset. */
+    Q_PROPERTY(QVariantMap modern READ modernRoles NOTIFY designChanged)
+    /** @brief UI texts by translation key. */
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY designChanged)
+    /** @brief UI texts by translation key, in capitals unless the design says otherwise. */
+    Q_PROPERTY(QVariantMap titles READ titles NOTIFY designChanged)
+    Q_PROPERTY(bool isDark READ isDark NOTIFY designChanged)
+    Q_PROPERTY(bool isLight READ isLight NOTIFY designChanged)
+    Q_PROPERTY(double dividerSize READ dividerSize NOTIFY designChanged)
+    /** @brief True where an element made only for the basic preset is shown. */
+    Q_PROPERTY(bool onlyBasic READ onlyBasic NOTIFY designChanged)
+    /** @brief True where an element made only for the modern preset is shown. */
+    Q_PROPERTY(bool onlyModern READ onlyModern NOTIFY designChanged)
+    Q_PROPERTY(QString designedAsset READ designedAsset NOTIFY designChanged)
+
+public:
+    ServiceHalvexDesign();
+
+    const DesignConfig& designConfig() const { return m_designConfig; }
+    const std::optional<QString>& preset() const { return m_preset; }
+    const std::optional<QString>& colorTheme() const { return m_colorTheme; }
+
+    // Recomputes the design from the current sources; throws when the configuration does not parse,
+    // keeping the previous design.
+    void onBuildConfigUpdate();
+    DesignConfig createDesignConfig(const std::optional<DesignConfig>& brandConfig) const;
+    // The three preset fields resolved with the theme set of the configuration's colour theme.
+    static DesignConfig applyColorTheme(const DesignConfig& config);
+    // Force a preset ("basic", "classic", "modern") or a theme ("light", "dark"); null clears it.
+    void setDesignConfigType(const std::optional<QString>& preset);
+    void setDesignConfigColor(const std::optional<QString>& theme);
+
+    // Calls the function of the drawn preset with its resolved record: classic, modern, or basic for
+    // any other or missing preset.
+    template <typename Basic, typename Classic, typename Modern>
+    auto configSwitch(Basic basic, Classic classic, Modern modern) const {
+        if (m_designConfig.isClassic())
+            return classic(m_classic);
+        if (m_designConfig.isModern())
+            return modern(m_modern);
+        return basic(m_basic);
+    }
+    // The chosen text style with its font size (14 when it has none) scaled for the display.
+    template <typename Basic, typename Classic, typename Modern>
+    TextStyle textSwitch(Basic basic, Classic classic, Modern modern) const {
+        return scaled(configSwitch(basic, classic, modern));
+    }
+    // For QML: the one of three values that belongs to the drawn preset.
+    Q_INVOKABLE QVariant configSwitch(const QVariant& basic, const QVariant& classic,
+                                      const QVariant& modern) const;
+    // For QML: the chosen font description of the roles maps, with its size scaled for the display.
+    Q_INVOKABLE QVariantMap textSwitch(const QVariant& basic, const QVariant& classic,
+                                       const QVariant& modern) const;
+    Q_INVOKABLE QString pluralBonus(int count) const;
+
+    bool isBasic() const { return m_designConfig.isBasic(); }
+    bool isModern() const { return m_designConfig.isModern(); }
+    ColorTheme getColorTheme() const;
+    bool isDark() const { return getColorTheme() == ColorTheme::dark; }
+    bool isLight() const { return getColorTheme() == ColorTheme::light; }
+    double dividerSize() const;
+    bool onlyBasic() const;
+    bool onlyModern() const;
+    QString designedAsset() const;
+    QString toUpperCaseIfDefault(const QString& text) const;
+
+    QVariantMap basicRoles() const { return m_roles[0]; }
+    QVariantMap classicRoles() const { return m_roles[1]; }
+    QVariantMap modernRoles() const { return m_roles[2]; }
+    QVariantMap texts() const;
+    QVariantMap titles() const;
+
+    // A font description for QML: "font", "pixelSize", "lineHeight" (factor), "letterSpacing".
+    static QVariantMap describe(const TextStyle& style);
+
+Q_SIGNALS:
+    void designChanged();
+
+private:
+    void setDesignConfig(DesignConfig config);
+    TextStyle scaled(const TextStyle& style) const;
+    static QVariantMap rolesOf(const DesignPresetRecord& record);
+    static void applyLanguageOverrides(Json& merged);
+
+    DesignConfig m_designConfig;
+    std::optional<QString> m_preset;
+    std::optional<QString> m_colorTheme;
+    DesignConfigBasic m_basic;
+    DesignConfigClassic m_classic;
+    DesignConfigModern m_modern;
+    QVariantMap m_roles[3];
+};

@@ -5,10 +5,13 @@
 #include "Log.h"
 #include "LoggerSetup.h"
 #include "Registry.h"
+#include "ServiceAppContext.h"
 #include "ServicePayloads.h"
 #include "ServiceTerminals.h"
 #include "ToolsDevice.h"
 #include "ToolsEventBus.h"
+#include "ToolsMapper.h"
+#include "ToolsMapperDecimal.h"
 #include "ToolsStorage.h"
 #include "UnhandledErrors.h"
 #include "UtilsTimer.h"
@@ -32,13 +35,16 @@ void qtMessageHandler(QtMsgType type, const QMessageLogContext& context, const Q
         std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toUtf8().constData());
         return;
     }
-    const QString where = context.file ? QStringLiteral("%1:%2").arg(QString::fromUtf8(context.file)).arg(context.line)
-                                       : QString::fromUtf8(context.category ? context.category : "");
+    const QString where = context.file
+                              ? QStringLiteral("%1:%2").arg(QString::fromUtf8(context.file)).arg(context.line)
+                              : QString::fromUtf8(context.category ? context.category : "");
     UnhandledErrors::handle(message, where);
 }
 } // namespace
 
-const std::optional<PayloadData>& App::startPayloadData() { return startPayload(); }
+const std::optional<PayloadData>& App::startPayloadData() {
+    return startPayload();
+}
 
 QCoro::Task<void> App::start(std::shared_ptr<Config> config, QStringList args, UiRunner runUi) {
     co_await init(std::move(config));
@@ -52,7 +58,9 @@ QCoro::Task<void> App::start(std::shared_ptr<Config> config, QStringList args, U
     runUi();
 }
 
-void App::installErrorHooks() { qInstallMessageHandler(qtMessageHandler); }
+void App::installErrorHooks() {
+    qInstallMessageHandler(qtMessageHandler);
+}
 
 QCoro::Task<void> App::init(std::shared_ptr<Config> config) {
     di.registerSingleton<Config>(config);
@@ -69,12 +77,15 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config) {
         logE(QStringLiteral("settings problem"), problem);
     di.get<ServicePayloads>().init();
     di.get<ServiceTerminals>().init();
+    di.get<ServiceAppContext>();
 }
 
 QCoro::Task<void> App::setupDI() {
     setupSupportDI({});
     lazy<ServicePayloads>();
     lazy<ServiceTerminals>();
+    lazy<ServiceAppContext>();
+    lazy<ToolsMapperDecimal>();
     co_return;
 }
 
@@ -85,8 +96,9 @@ void App::setupSupportDI(std::vector<std::shared_ptr<LogOutput>> extraOutputs) {
     });
     lazy<ToolsDevice>();
     lazy<ToolsEventBus>();
-    di.registerFactory<WrapperPackageInfo>(
-        std::function<std::shared_ptr<WrapperPackageInfo>()>([] { return std::make_shared<WrapperPackageInfo>(); }));
+    lazy<ToolsMapper>();
+    di.registerFactory<WrapperPackageInfo>(std::function<std::shared_ptr<WrapperPackageInfo>()>(
+        [] { return std::make_shared<WrapperPackageInfo>(); }));
     UtilsTimer::registerFactory();
     LoggerSetup::Options options;
     options.additional = std::move(extraOutputs);

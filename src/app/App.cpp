@@ -35,16 +35,13 @@ void qtMessageHandler(QtMsgType type, const QMessageLogContext& context, const Q
         std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toUtf8().constData());
         return;
     }
-    const QString where = context.file
-                              ? QStringLiteral("%1:%2").arg(QString::fromUtf8(context.file)).arg(context.line)
-                              : QString::fromUtf8(context.category ? context.category : "");
+    const QString where = context.file ? QStringLiteral("%1:%2").arg(QString::fromUtf8(context.file)).arg(context.line)
+                                       : QString::fromUtf8(context.category ? context.category : "");
     UnhandledErrors::handle(message, where);
 }
 } // namespace
 
-const std::optional<PayloadData>& App::startPayloadData() {
-    return startPayload();
-}
+const std::optional<PayloadData>& App::startPayloadData() { return startPayload(); }
 
 QCoro::Task<void> App::start(std::shared_ptr<Config> config, QStringList args, UiRunner runUi) {
     co_await init(std::move(config));
@@ -58,9 +55,7 @@ QCoro::Task<void> App::start(std::shared_ptr<Config> config, QStringList args, U
     runUi();
 }
 
-void App::installErrorHooks() {
-    qInstallMessageHandler(qtMessageHandler);
-}
+void App::installErrorHooks() { qInstallMessageHandler(qtMessageHandler); }
 
 QCoro::Task<void> App::init(std::shared_ptr<Config> config) {
     di.registerSingleton<Config>(config);
@@ -97,8 +92,8 @@ void App::setupSupportDI(std::vector<std::shared_ptr<LogOutput>> extraOutputs) {
     lazy<ToolsDevice>();
     lazy<ToolsEventBus>();
     lazy<ToolsMapper>();
-    di.registerFactory<WrapperPackageInfo>(std::function<std::shared_ptr<WrapperPackageInfo>()>(
-        [] { return std::make_shared<WrapperPackageInfo>(); }));
+    di.registerFactory<WrapperPackageInfo>(
+        std::function<std::shared_ptr<WrapperPackageInfo>()>([] { return std::make_shared<WrapperPackageInfo>(); }));
     UtilsTimer::registerFactory();
     LoggerSetup::Options options;
     options.additional = std::move(extraOutputs);

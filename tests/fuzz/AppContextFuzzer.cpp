@@ -120,18 +120,16 @@ Verdict check(const Json& value, const Field& field) {
         return value.is_string() ? decimalText(value.get<std::string>()) : Verdict::invalid;
     case Kind::rule:
         return ok(value == "None" || value == "Down" || value == "Up");
-    case Kind::texts: {
-        Verdict verdict = ok(value.is_array());
-        for (const Json& element : value.is_array() ? value : Json::array())
-            verdict = worst(verdict, ok(element.is_string()));
-        return verdict;
-    }
     case Kind::record:
         return check(value, *field.schema);
+    case Kind::texts:
     case Kind::records: {
-        Verdict verdict = ok(value.is_array());
-        for (const Json& element : value.is_array() ? value : Json::array())
-            verdict = worst(verdict, check(element, *field.schema));
+        if (!value.is_array())
+            return Verdict::invalid;
+        Verdict verdict = Verdict::valid;
+        for (const Json& element : value)
+            verdict = worst(verdict, field.kind == Kind::texts ? ok(element.is_string())
+                                                               : check(element, *field.schema));
         return verdict;
     }
     }

@@ -6,6 +6,7 @@
 #include "LoggerSetup.h"
 #include "LinkTimings.h"
 #include "Registry.h"
+#include "ServiceAppContext.h"
 #include "ServiceConnectionHealth.h"
 #include "ServiceDevice.h"
 #include "ServiceDisplayScale.h"
@@ -17,6 +18,8 @@
 #include "ServiceTerminals.h"
 #include "ToolsDevice.h"
 #include "ToolsEventBus.h"
+#include "ToolsMapper.h"
+#include "ToolsMapperDecimal.h"
 #include "ToolsStorage.h"
 #include "Translate.h"
 #include "UnhandledErrors.h"
@@ -87,6 +90,7 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config) {
     co_await di.get<ServiceDevice>().getDeviceName();
     di.get<ServicePayloads>().init();
     di.get<ServiceTerminals>().init();
+    di.get<ServiceAppContext>();
     di.get<ServiceConnectionHealth>().init();
 }
 
@@ -103,6 +107,8 @@ QCoro::Task<void> App::setupDI() {
     });
     lazy<ServicePayloads>();
     lazy<ServiceTerminals>();
+    lazy<ServiceAppContext>();
+    lazy<ToolsMapperDecimal>();
     lazy<ServiceConnectionHealth>();
     lazy<ServiceDevice>();
     lazy<LinkTimings>();
@@ -116,8 +122,9 @@ void App::setupSupportDI(std::vector<std::shared_ptr<LogOutput>> extraOutputs) {
     });
     lazy<ToolsDevice>();
     lazy<ToolsEventBus>();
-    di.registerFactory<WrapperPackageInfo>(std::function<std::shared_ptr<WrapperPackageInfo>()>(
-        [] { return std::make_shared<WrapperPackageInfo>(); }));
+    lazy<ToolsMapper>();
+    di.registerFactory<WrapperPackageInfo>(
+        std::function<std::shared_ptr<WrapperPackageInfo>()>([] { return std::make_shared<WrapperPackageInfo>(); }));
     UtilsTimer::registerFactory();
     LoggerSetup::Options options;
     options.additional = std::move(extraOutputs);

@@ -1,6 +1,60 @@
 #include "ToolsMapper.h"
 
+#include <charconv>
+#include <cmath>
 #include <stdexcept>
+
+namespace {
+const QChar groupSeparator(0x00A0);
+}
+
+QString ToolsMapper::padTwoAfterDot(const QString& plain) {
+    const auto dot = plain.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return plain + QStringLiteral(".00");
+    if (plain.size() - dot - 1 == 1)
+        return plain + QLatin1Char('0');
+    return plain;
+}
+
+QString ToolsMapper::groupThousands(const QString& padded) {
+    const auto dot = padded.indexOf(QLatin1Char('.'));
+    const QString integer = dot < 0 ? padded : padded.left(dot);
+    const qsizetype signLength = integer.startsWith(QLatin1Char('-')) ? 1 : 0;
+    QString grouped;
+    grouped.reserve(padded.size() + integer.size() / 3);
+    for (qsizetype i = integer.size() - 1, counted = 0; i >= signLength; --i, ++counted) {
+        if (counted > 0 && counted % 3 == 0)
+            grouped.prepend(groupSeparator);
+        grouped.prepend(integer[i]);
+    }
+    grouped.prepend(integer.left(signLength));
+    return dot < 0 ? grouped : grouped + padded.mid(dot);
+}
+
+QString ToolsMapper::dropZeroFraction(const QString& grouped) {
+    const auto dot = grouped.indexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return grouped;
+    const QStringView fraction = QStringView(grouped).mid(dot + 1);
+    return fraction == u"0" || fraction == u"00" ? grouped.left(dot) : grouped;
+}
+
+QString ToolsMapper::twoAfterDot(double x) {
+    // Cut toward zero in binary floating point (0.29 gives 0.28); "+ 0.0" turns -0 into 0.
+    const double y = std::trunc(x * 100) / 100 + 0.0;
+    char text[400];
+    const auto end = std::to_chars(text, text + sizeof text, y, std::chars_format::fixed).ptr;
+    return padTwoAfterDot(QString::fromLatin1(text, end - text));
+}
+
+QString ToolsMapper::roundPrice_twoAfterDot(double x) {
+    return groupThousands(twoAfterDot(x));
+}
+
+QString ToolsMapper::roundPrice_optionalDot(double x) {
+    return dropZeroFraction(roundPrice_twoAfterDot(x));
+}
 
 QColor ToolsMapper::asColor(const QString& text) {
     QString hex = (text.size() == 6 || text.size() == 7) ? QStringLiteral("ff") : QString();

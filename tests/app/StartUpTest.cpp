@@ -2,6 +2,7 @@
 #include "ConfigProduct.h"
 #include "LoggerSetup.h"
 #include "Registry.h"
+#include "ServiceAppContext.h"
 #include "ServicePayloads.h"
 #include "ServiceTerminals.h"
 #include "TestEnvironment.h"
@@ -83,6 +84,7 @@ TEST_F(StartUpTest, APayloadIsStoredBeforeTheUiStartsAndTheTerminalIdSurvivesARe
             pairing && pairing->secondsLeft == 1 && pairing->payload.connection.terminalId == "pos-7";
     }));
     EXPECT_TRUE(pairedWhenUiStarted);
+    EXPECT_FALSE(di.get<ServiceAppContext>().context()); // registered; no context until the first one arrives
     const QString terminalId = di.get<ServiceTerminals>().terminalId();
     EXPECT_FALSE(terminalId.isEmpty());
     await(di.get<ToolsStorage>().flush());

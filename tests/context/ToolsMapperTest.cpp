@@ -21,3 +21,31 @@ TEST(ToolsMapper, ReadsNumbersLooselyAndNeverThrows) {
     EXPECT_EQ(ToolsMapper::asDoubleNullable(Json("abc")), std::nullopt);
     EXPECT_EQ(ToolsMapper::asDoubleNullable(Json::object()), std::nullopt);
 }
+
+TEST(ToolsMapper, CutsPointFiguresToTwoDecimals) {
+    struct Case {
+        double x;
+        const char* twoAfterDot;
+        const char* roundPrice_optionalDot;
+    };
+    // "_" stands for U+00A0.
+    const std::vector<Case> cases{
+        {5, "5.00", "5"},
+        {2.5, "2.50", "2.50"},
+        {2.999, "2.99", "2.99"},
+        {-1.255, "-1.25", "-1.25"},
+        {0.29, "0.28", "0.28"}, // the binary product is just below 29
+        {1500.0, "1500.00", "1_500"},
+        {12.5, "12.50", "12.50"},
+        {-0.001, "0.00", "0"},
+        {-1234567.891, "-1234567.89", "-1_234_567.89"},
+        {100000, "100000.00", "100_000"},
+    };
+    for (const auto& c : cases) {
+        const QString optional =
+            QString::fromLatin1(c.roundPrice_optionalDot).replace(QLatin1Char('_'), QChar(0xA0));
+        EXPECT_EQ(ToolsMapper::twoAfterDot(c.x), QString::fromLatin1(c.twoAfterDot)) << c.x;
+        EXPECT_EQ(ToolsMapper::roundPrice_optionalDot(c.x), optional) << c.x;
+    }
+    EXPECT_EQ(ToolsMapper::roundPrice_twoAfterDot(1500.5), QStringLiteral("1\u00A0500.50"));
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "JsonReader.h"
+
+// The identified guest of an order.
+class Client : public JsonSerializableModel {
+public:
+    QString name;
+    QString surname;
+    QString phoneNumber;
+    QString cardNumber;
+    // The guest's picture.
+    QString imageUrl;
+
+    static Client fromJson(const JsonReader& reader);
+    Json toJson() const override;
+    QString typeName() const override { return QStringLiteral("Client"); }
+};

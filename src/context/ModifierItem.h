@@ -1,0 +1,23 @@
+#pragma once
+
+#include "Decimal.h"
+#include "JsonReader.h"
+
+#include <QList>
+
+// A modifier of a product or of a whole order line.
+class ModifierItem : public JsonSerializableModel {
+public:
+    QString name;
+    Decimal quantity;
+    Decimal price;
+    // What this modifier adds to the totals.
+    Decimal cost;
+
+    // The sum of the modifiers' costs; 0 for none.
+    static Decimal getTotalPrice(const QList<ModifierItem>& modifiers);
+
+    static ModifierItem fromJson(const JsonReader& reader);
+    Json toJson() const override;
+    QString typeName() const override { return QStringLiteral("ModifierItem"); }
+};

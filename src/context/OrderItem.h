@@ -1,0 +1,23 @@
+#pragma once
+
+#include "ProductItem.h"
+
+#include <optional>
+
+// One order line: a single product, or a product of two parts (`primary` and a non-empty `secondary`).
+class OrderItem : public JsonSerializableModel {
+public:
+    // The line type as the till publishes it; carried, never interpreted.
+    qint64 itemType = 0;
+    ProductItem primary;
+    std::optional<ProductItem> secondary;
+    // Modifiers of the whole line.
+    QList<ModifierItem> modifiers;
+
+    // Both parts with their modifiers, plus the line's own modifiers.
+    Decimal getTotalPrice() const;
+
+    static OrderItem fromJson(const JsonReader& reader);
+    Json toJson() const override;
+    QString typeName() const override { return QStringLiteral("OrderItem"); }
+};

@@ -1,0 +1,55 @@
+#include "ToolsRichText.h"
+
+#include <QRegularExpression>
+
+namespace {
+const QString hideTag = QStringLiteral("!hide!");
+} // namespace
+
+QList<TextItem> ToolsRichText::prepareText(const QString& text) {
+    QString prepared = text;
+    // Hidden parts span lines: everything from the first marker to the last one goes.
+    const auto first = prepared.indexOf(hideTag);
+    const auto last = prepared.lastIndexOf(hideTag);
+    if (first >= 0 && last >= first + hideTag.size())
+        prepared.remove(first, last + hideTag.size() - first);
+    prepared.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    return {TextItem{prepared, TextItemType::text, {}}};
+}
+
+void ToolsRichText::splitByPromocode(QList<TextItem>& items) {
+    splitByTag(items, TextItemTypes::tag(TextItemType::promocode), TextItemType::promocode);
+}
+
+void ToolsRichText::splitByColors(QList<TextItem>& items) {
+    for (TextItemType color : TextItemTypes::colors)
+        splitByTag(items, TextItemTypes::tag(color), color);
+}
+
+void ToolsRichText::splitByTag(QList<TextItem>& items, const QString& tag, TextItemType type) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (items[i].type != TextItemType::text)
+            continue;
+        const QStringList parts = items[i].text.split(tag, Qt::KeepEmptyParts, Qt::CaseInsensitive);
+        QList<TextItem> pieces;
+        for (qsizetype part = 0; part < parts.size(); ++part)
+            if (!parts[part].isEmpty())
+                pieces.append(TextItem{parts[part], part % 2 == 0 ? TextItemType::text : type, {}});
+        // A lone tag or an empty pair stays visible as it was written.
+        if (pieces.size() < 2 && (pieces.isEmpty() || pieces.first().type != type))
+            continue;
+        items.remove(i);
+        for (qsizetype k = 0; k < pieces.size(); ++k)
+            items.insert(i + k, pieces[k]);
+        i += pieces.size() - 1;
+    }
+}
+
+QString ToolsRichText::prepareDishName(const QString& text) {
+    static const QRegularExpression groupedPrice(QStringLiteral("([0-9]+) ([0-9]+) ₽"));
+    static const QRegularExpression price(QStringLiteral("([0-9]+) ₽"));
+    QString prepared = text;
+    prepared.replace(groupedPrice, QStringLiteral("\\1\u00A0\\2\u00A0₽"));
+    prepared.replace(price, QStringLiteral("\\1\u00A0₽"));
+    return prepared;
+}

@@ -1,14 +1,22 @@
 #include "App.h"
 
 #include "AppPaths.h"
+#include "AuthRestClient.h"
 #include "CredentialVault.h"
+#include "HttpClientSettings.h"
 #include "Log.h"
 #include "LoggerSetup.h"
+#include "PayloadsRestClient.h"
 #include "Registry.h"
+#include "ServiceAuth.h"
 #include "ServicePayloads.h"
 #include "ServiceTerminals.h"
+#include "TerminalsRestClient.h"
 #include "ToolsDevice.h"
+#include "ToolsErrorDisplay.h"
 #include "ToolsEventBus.h"
+#include "ToolsFlushbar.h"
+#include "ToolsProgressIndicator.h"
 #include "ToolsStorage.h"
 #include "UnhandledErrors.h"
 #include "UtilsTimer.h"
@@ -67,12 +75,21 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config) {
                   config->settings().describe()));
     for (const QString& problem : config->settings().problems())
         logE(QStringLiteral("settings problem"), problem);
+    di.get<ToolsFlushbar>().setMessageColor(QStringLiteral("#8FC056"));
+    auto& auth = di.get<ServiceAuth>();
+    auth.init();
+    auth.addClearAppHook([] { di.get<ServicePayloads>().clear(); });
     di.get<ServicePayloads>().init();
     di.get<ServiceTerminals>().init();
 }
 
 QCoro::Task<void> App::setupDI() {
     setupSupportDI({});
+    lazy<HttpClientSettings>();
+    di.registerLazySingleton<AuthRestClient>(&AuthRestClient::create);
+    di.registerLazySingleton<TerminalsRestClient>(&TerminalsRestClient::create);
+    di.registerLazySingleton<PayloadsRestClient>(&PayloadsRestClient::create);
+    lazy<ServiceAuth>();
     lazy<ServicePayloads>();
     lazy<ServiceTerminals>();
     co_return;
@@ -85,6 +102,9 @@ void App::setupSupportDI(std::vector<std::shared_ptr<LogOutput>> extraOutputs) {
     });
     lazy<ToolsDevice>();
     lazy<ToolsEventBus>();
+    lazy<ToolsProgressIndicator>();
+    lazy<ToolsFlushbar>();
+    lazy<ToolsErrorDisplay>();
     di.registerFactory<WrapperPackageInfo>(
         std::function<std::shared_ptr<WrapperPackageInfo>()>([] { return std::make_shared<WrapperPackageInfo>(); }));
     UtilsTimer::registerFactory();

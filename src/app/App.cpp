@@ -1,12 +1,16 @@
 #include "App.h"
 
 #include "AppPaths.h"
+#include "AuthRestClient.h"
 #include "CredentialVault.h"
+#include "HttpClientSettings.h"
 #include "Log.h"
 #include "LoggerSetup.h"
 #include "LinkTimings.h"
+#include "PayloadsRestClient.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
+#include "ServiceAuth.h"
 #include "ServiceConnectionHealth.h"
 #include "ServiceDevice.h"
 #include "ServiceDisplayScale.h"
@@ -16,10 +20,14 @@
 #include "ServiceHalvexDesign.h"
 #include "ServicePayloads.h"
 #include "ServiceTerminals.h"
+#include "TerminalsRestClient.h"
 #include "ToolsDevice.h"
+#include "ToolsErrorDisplay.h"
 #include "ToolsEventBus.h"
+#include "ToolsFlushbar.h"
 #include "ToolsMapper.h"
 #include "ToolsMapperDecimal.h"
+#include "ToolsProgressIndicator.h"
 #include "ToolsStorage.h"
 #include "Translate.h"
 #include "UnhandledErrors.h"
@@ -86,6 +94,10 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config) {
         logE(QStringLiteral("settings problem"), problem);
     di.get<Translate>().init();
     co_await di.get<ServiceHalvexBuildConfig>().init();
+    di.get<ToolsFlushbar>().setMessageColor(QStringLiteral("#8FC056"));
+    auto& auth = di.get<ServiceAuth>();
+    auth.init();
+    auth.addClearAppHook([] { di.get<ServicePayloads>().clear(); });
     di.get<ServiceDevice>().init();
     co_await di.get<ServiceDevice>().getDeviceName();
     di.get<ServicePayloads>().init();
@@ -105,6 +117,11 @@ QCoro::Task<void> App::setupDI() {
         return std::make_shared<ServiceHalvexBuildConfig>(
             ServiceHalvexBuildConfig::optionsFrom(di.get<Config>().settings()));
     });
+    lazy<HttpClientSettings>();
+    di.registerLazySingleton<AuthRestClient>(&AuthRestClient::create);
+    di.registerLazySingleton<TerminalsRestClient>(&TerminalsRestClient::create);
+    di.registerLazySingleton<PayloadsRestClient>(&PayloadsRestClient::create);
+    lazy<ServiceAuth>();
     lazy<ServicePayloads>();
     lazy<ServiceTerminals>();
     lazy<ServiceAppContext>();
@@ -123,6 +140,9 @@ void App::setupSupportDI(std::vector<std::shared_ptr<LogOutput>> extraOutputs) {
     lazy<ToolsDevice>();
     lazy<ToolsEventBus>();
     lazy<ToolsMapper>();
+    lazy<ToolsProgressIndicator>();
+    lazy<ToolsFlushbar>();
+    lazy<ToolsErrorDisplay>();
     di.registerFactory<WrapperPackageInfo>(
         std::function<std::shared_ptr<WrapperPackageInfo>()>([] { return std::make_shared<WrapperPackageInfo>(); }));
     UtilsTimer::registerFactory();

@@ -18,7 +18,9 @@
 #include "ServiceHalvexBuildConfig.h"
 #include "ServiceHalvexDebug.h"
 #include "ServiceHalvexDesign.h"
+#include "PingTaskHandler.h"
 #include "ServicePayloads.h"
+#include "ServiceRabbit.h"
 #include "ServiceTerminals.h"
 #include "TerminalsRestClient.h"
 #include "ToolsDevice.h"
@@ -128,7 +130,13 @@ QCoro::Task<void> App::setupDI() {
     lazy<ToolsMapperDecimal>();
     lazy<ServiceConnectionHealth>();
     lazy<ServiceDevice>();
-    lazy<LinkTimings>();
+    lazy<ServiceRabbit>();
+    lazy<PingTaskHandler>();
+    di.registerLazySingleton<LinkTimings>([] {
+        auto timings = std::make_shared<LinkTimings>();
+        timings->subscriptionTimerPeriod = di.get<Config>().subscriptionTimerPeriod();
+        return timings;
+    });
     co_return;
 }
 

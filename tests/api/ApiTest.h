@@ -9,25 +9,6 @@
 #include <memory>
 #include <vector>
 
-// Like `await`, but a task that fails rethrows its error here instead of leaving the nested event
-// loop running forever (QCoro's waitFor never returns from a failed task).
-template <typename T>
-T awaitCall(QCoro::Task<T> task) {
-    std::exception_ptr error;
-    auto guarded = [](QCoro::Task<T> inner, std::exception_ptr* failure) -> QCoro::Task<std::optional<T>> {
-        try {
-            co_return co_await std::move(inner);
-        } catch (...) {
-            *failure = std::current_exception();
-        }
-        co_return std::nullopt;
-    };
-    std::optional<T> result = await(guarded(std::move(task), &error));
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*result);
-}
-
 // A token answer of the token service for that access token (its refresh token is "refresh-of-…").
 QByteArray tokenAnswer(const QString& accessToken);
 AuthData tokenSet(const QString& accessToken);

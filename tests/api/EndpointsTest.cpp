@@ -63,15 +63,15 @@ TEST_F(EndpointsTest, EveryEndpointSendsExactlyItsRequest) {
     auto& terminals = di.get<TerminalsRestClient>();
     ConnectData connect;
     connect.attributes.emplace_back(QStringLiteral("Device.os"), QStringLiteral("windows"));
-    awaitCall(di.get<AuthRestClient>().getToken(password, QStringLiteral("master"),
+    await(di.get<AuthRestClient>().getToken(password, QStringLiteral("master"),
                                                 QStringLiteral("guest-screen-app")));
-    awaitCall(terminals.sendConnect(QStringLiteral("guest-screen-app"), connect, QStringLiteral("local-1")));
-    awaitCall(
+    await(terminals.sendConnect(QStringLiteral("guest-screen-app"), connect, QStringLiteral("local-1")));
+    await(
         terminals.sendTask(QStringLiteral("plugin"), TaskData::guestScreenPing(), QStringLiteral("pos")));
-    awaitCall(terminals.getTask(QStringLiteral("t-1")));
-    awaitCall(terminals.completeTask(QStringLiteral("{}"), QStringLiteral("1"), QStringLiteral("t-1")));
+    await(terminals.getTask(QStringLiteral("t-1")));
+    await(terminals.completeTask(QStringLiteral("{}"), QStringLiteral("1"), QStringLiteral("t-1")));
     const RootPayload pairing =
-        awaitCall(di.get<PayloadsRestClient>().getPayload(QStringLiteral("a/b?c d.")));
+        await(di.get<PayloadsRestClient>().getPayload(QStringLiteral("a/b?c d.")));
     EXPECT_EQ(pairing.payload.connection.componentName, "plugin");
 
     const auto& sent = server.requests();
@@ -112,7 +112,7 @@ TEST_F(EndpointsTest, EveryEndpointSendsExactlyItsRequest) {
         sent[2].body,
         R"({"method":"guest_screen_ping","relative_expiration":10,"payload":{"terminal_id":"","device_name":"","component_key":""}})");
     EXPECT_TRUE(sent[3].body.isEmpty());
-    EXPECT_THROW(awaitCall(di.get<PayloadsRestClient>().getPayload(QStringLiteral(".."))),
+    EXPECT_THROW(await(di.get<PayloadsRestClient>().getPayload(QStringLiteral(".."))),
                  std::invalid_argument);
     EXPECT_EQ(server.requests().size(), 6u);
 
@@ -128,11 +128,11 @@ TEST_F(EndpointsTest, LogLinesShowEveryCallWithItsSecretsMasked) {
     });
     holdToken(QStringLiteral("tok-1"));
     const QString base = server.url().toString();
-    awaitCall(di.get<AuthRestClient>().getToken(password, QStringLiteral("master"),
+    await(di.get<AuthRestClient>().getToken(password, QStringLiteral("master"),
                                                 QStringLiteral("guest-screen-app")));
-    awaitCall(di.get<TerminalsRestClient>().sendConnect(QStringLiteral("guest-screen-app"), ConnectData(),
+    await(di.get<TerminalsRestClient>().sendConnect(QStringLiteral("guest-screen-app"), ConnectData(),
                                                         QStringLiteral("l")));
-    EXPECT_THROW(awaitCall(di.get<TerminalsRestClient>().getTask(QStringLiteral("t-9"))), HttpError);
+    EXPECT_THROW(await(di.get<TerminalsRestClient>().getTask(QStringLiteral("t-9"))), HttpError);
 
     const QString tokenUri = base + QStringLiteral("/auth/realms/master/protocol/openid-connect/token");
     EXPECT_TRUE(logContains(
@@ -182,7 +182,7 @@ TEST_F(EndpointsTest, NoAnswerIsAnErrorWithoutResponse) {
         request.method = "GET";
         request.path = QStringLiteral("/api/v1/tasks/x");
         try {
-            awaitCall(client->fetch(request));
+            await(client->fetch(request));
             ADD_FAILURE() << "answered";
         } catch (const HttpError& error) {
             EXPECT_EQ(error.type(), c.type);
@@ -204,7 +204,7 @@ TEST_F(EndpointsTest, SlowRequestRuleDelaysOnlyMatchingAnswers) {
 
     QElapsedTimer timer;
     timer.start();
-    awaitCall(terminals.getTask(QStringLiteral("t-1")));
+    await(terminals.getTask(QStringLiteral("t-1")));
     EXPECT_GE(timer.elapsed(), 300);
     const QString taskUri = server.url().toString() + QStringLiteral("/terminals/api/v1/tasks/t-1");
     EXPECT_TRUE(logContains(QStringLiteral("Request != [GET %1] headers[Content-Type: application/json; "
@@ -212,7 +212,7 @@ TEST_F(EndpointsTest, SlowRequestRuleDelaysOnlyMatchingAnswers) {
                                 .arg(taskUri)
                                 .arg(taskAnswer.size())));
 
-    awaitCall(terminals.sendConnect(QStringLiteral("guest-screen-app"), ConnectData(), QStringLiteral("l")));
+    await(terminals.sendConnect(QStringLiteral("guest-screen-app"), ConnectData(), QStringLiteral("l")));
     EXPECT_FALSE(logContains(
         QStringLiteral(
             "/connect] headers[Content-Type: application/json; Content-Length: %1] Запрос замедлен!")
@@ -232,7 +232,7 @@ TEST_F(EndpointsTest, FailedRequestReportsCarryContextsTagsAndBodiesByPolicy) {
         HttpClientBuilder::instanceClient(server.url(), {}, RequestConfigureInterceptor::attachBearerToken);
     std::optional<HttpError> failure;
     try {
-        awaitCall(client->fetch(request));
+        await(client->fetch(request));
     } catch (const HttpError& error) {
         failure = error;
     }

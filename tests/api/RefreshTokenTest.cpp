@@ -42,8 +42,8 @@ TEST_F(RefreshTokenTest, ParallelUnauthorisedCallsShareOneTokenFetch) {
     auto& terminals = di.get<TerminalsRestClient>();
     auto first = terminals.getTask(QStringLiteral("a"));
     auto second = terminals.getTask(QStringLiteral("b"));
-    EXPECT_EQ(awaitCall(std::move(first)).id, "t");
-    EXPECT_EQ(awaitCall(std::move(second)).id, "t");
+    EXPECT_EQ(await(std::move(first)).id, "t");
+    EXPECT_EQ(await(std::move(second)).id, "t");
 
     EXPECT_EQ(tokenFetches(), 1u);
     const auto calls = server.requestsTo("/terminals/");
@@ -66,7 +66,7 @@ TEST_F(RefreshTokenTest, ARepeatThatFailsAgainIsPassedOnWithoutASecondFetch) {
     server.setScript(backEnd);
     holdToken(QStringLiteral("tok-1"));
     try {
-        awaitCall(di.get<TerminalsRestClient>().getTask(QStringLiteral("a")));
+        await(di.get<TerminalsRestClient>().getTask(QStringLiteral("a")));
         ADD_FAILURE() << "answered";
     } catch (const HttpError& error) {
         EXPECT_EQ(error.response()->status, 401);
@@ -78,7 +78,7 @@ TEST_F(RefreshTokenTest, ARepeatThatFailsAgainIsPassedOnWithoutASecondFetch) {
 
 TEST_F(RefreshTokenTest, WithoutATokenSetA401IsPassedOnUnchanged) {
     server.setScript(TokenBackEnd());
-    EXPECT_THROW(awaitCall(di.get<PayloadsRestClient>().getPayload(QStringLiteral("123"))), HttpError);
+    EXPECT_THROW(await(di.get<PayloadsRestClient>().getPayload(QStringLiteral("123"))), HttpError);
     EXPECT_EQ(tokenFetches(), 0u);
     EXPECT_EQ(server.requestsTo("/payloads/").size(), 1u);
 }
@@ -93,7 +93,7 @@ TEST_F(RefreshTokenTest, ARejectedFetchIsReportedAndTheFirstErrorReachesTheReque
 
     auto request = Request<TaskResponse>::create(di.get<TerminalsRestClient>().getTask(QStringLiteral("a")),
                                                  {.isShowDefaultErrors = false});
-    const auto details = awaitCall(request->send());
+    const auto details = await(request->send());
     ASSERT_TRUE(details.apiError.has_value());
     EXPECT_EQ(details.apiError->response().status, 401);
     EXPECT_EQ(details.apiError->displayText(), "token expired");
@@ -125,12 +125,12 @@ TEST_F(RefreshTokenTest, ARejectedFetchIsReportedAndTheFirstErrorReachesTheReque
 TEST_F(RefreshTokenTest, TheCompactLogSeesA401OnlyWhereItRunsBeforeTheHealing) {
     server.setScript(TokenBackEnd());
     holdToken(QStringLiteral("tok-1"));
-    EXPECT_THROW(awaitCall(di.get<PayloadsRestClient>().getPayload(QStringLiteral("123"))),
+    EXPECT_THROW(await(di.get<PayloadsRestClient>().getPayload(QStringLiteral("123"))),
                  HttpError); // healed, then 404
     EXPECT_FALSE(logContains(QStringLiteral("/payloads/api/v1/payload/123] ERROR 401")));
     EXPECT_TRUE(logContains(QStringLiteral("/payloads/api/v1/payload/123] ERROR 404")));
 
     holdToken(QStringLiteral("tok-1"));
-    awaitCall(di.get<TerminalsRestClient>().getTask(QStringLiteral("a")));
+    await(di.get<TerminalsRestClient>().getTask(QStringLiteral("a")));
     EXPECT_TRUE(logContains(QStringLiteral("/terminals/api/v1/tasks/a] ERROR 401")));
 }

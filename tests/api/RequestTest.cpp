@@ -43,7 +43,7 @@ protected:
             di.get<TerminalsRestClient>().getTask(QStringLiteral("t")), options);
         if (trace)
             trace->attach(*request);
-        return awaitCall(request->send());
+        return await(request->send());
     }
 };
 
@@ -102,7 +102,7 @@ TEST_F(RequestTest, ACallerRuleForItsCodeReplacesTheDefaultRule) {
         QStringList handled;
         request->onErrorApi([&](const RequestException& error) { handled.push_back(error.displayText()); },
                             404);
-        awaitCall(request->send());
+        await(request->send());
         if (status == 404) {
             EXPECT_EQ(handled, QStringList{QStringLiteral("Код не найден")});
             EXPECT_FALSE(di.get<ToolsErrorDisplay>().hasAlert());
@@ -180,7 +180,7 @@ TEST_F(RequestTest, ACancelledRequestReturnsWasSkipAndRunsNothing) {
     auto sending = request->send();
     EXPECT_TRUE(progress.isVisible());
     progress.backAction();
-    const auto details = awaitCall(std::move(sending));
+    const auto details = await(std::move(sending));
     EXPECT_TRUE(details.isSkipped());
     EXPECT_EQ(details.unhandledError->toString(), "Was Skip");
     EXPECT_TRUE(trace.calls.isEmpty());
@@ -235,10 +235,10 @@ TEST_F(RequestTest, TheOverlayStaysUpUntilTheLastOverlappingRequestEnds) {
     int shown = 0;
     slow->onShowProgress.push_back([&] { ++shown; });
     auto slowSending = slow->send();
-    awaitCall(quick->send());
+    await(quick->send());
     EXPECT_TRUE(waitUntil([&] { return progress.requests().size() == 1; }));
     EXPECT_TRUE(progress.isVisible());
-    EXPECT_TRUE(awaitCall(std::move(slowSending)).data.has_value());
+    EXPECT_TRUE(await(std::move(slowSending)).data.has_value());
     EXPECT_TRUE(waitUntil([&] { return !progress.isVisible(); }));
     EXPECT_EQ(shown, 1);
 }

@@ -40,7 +40,7 @@ TEST_F(ServiceAuthTest, AFetchedTokenSetIsStoredBeforeTheCallerResumesAndLoggedM
         return ScriptedReply::json(200, tokenAnswer(QStringLiteral("tok-9")));
     });
     std::optional<QString> storedWhenDone;
-    const AuthData data = awaitCall([&]() -> QCoro::Task<AuthData> {
+    const AuthData data = await([&]() -> QCoro::Task<AuthData> {
         AuthData fetched = co_await auth().getNewToken(false);
         storedWhenDone = stored();
         co_return fetched;
@@ -80,7 +80,7 @@ TEST_F(ServiceAuthTest, AFailedFetchFailsTheCallerAndKeepsTheTokenSet) {
                                "expires_in: expected a whole number"}}) {
         server.setScript([&](const RecordedRequest&) { return c.reply; });
         try {
-            awaitCall(auth().getNewToken(false));
+            await(auth().getNewToken(false));
             ADD_FAILURE() << "fetched";
         } catch (const std::exception& error) {
             EXPECT_TRUE(QString::fromUtf8(error.what()).startsWith(QString::fromUtf8(c.error)))
@@ -99,7 +99,7 @@ TEST_F(ServiceAuthTest, AFailedFetchFailsTheCallerAndKeepsTheTokenSet) {
         return std::make_shared<AuthRestClient>(HttpClientBuilder::instanceClient(refused, {}, {}));
     });
     try {
-        awaitCall(auth().getNewToken(false));
+        await(auth().getNewToken(false));
         ADD_FAILURE() << "fetched";
     } catch (const HttpError& error) {
         EXPECT_EQ(error.type(), HttpError::Type::connectionError);
@@ -121,7 +121,7 @@ TEST_F(ServiceAuthTest, CancellingTheOverlayEndsTheWaitAtOnceWithWasSkip) {
     EXPECT_TRUE(progress.requests().front().isCancelable);
     progress.backAction();
     try {
-        awaitCall(std::move(fetch));
+        await(std::move(fetch));
         ADD_FAILURE() << "fetched";
     } catch (const TextError& error) {
         EXPECT_STREQ(error.what(), "Was Skip");

@@ -3,12 +3,12 @@
 #include "Config.h"
 #include "ErrorReporter.h"
 #include "LinkTimings.h"
+#include "Log.h"
 #include "PingTaskHandler.h"
 #include "RabbitMessage.h"
 #include "ServiceAppContext.h"
-#include "ServicePayloads.h"
-#include "Log.h"
 #include "ServiceConnectionHealth.h"
+#include "ServicePayloads.h"
 #include "ServiceTerminals.h"
 #include "UnhandledErrors.h"
 
@@ -20,7 +20,9 @@
 namespace {
 const QString channelName = QStringLiteral("1");
 
-ServiceConnectionHealth& health() { return di.get<ServiceConnectionHealth>(); }
+ServiceConnectionHealth& health() {
+    return di.get<ServiceConnectionHealth>();
+}
 
 class StartError : public std::runtime_error {
 public:
@@ -51,7 +53,9 @@ QString ServiceRabbit::queueName() const {
     return di.get<ServiceTerminals>().terminalId() + QLatin1Char('-') + di.get<Config>().componentKey();
 }
 
-QString ServiceRabbit::describeClient() const { return m_client ? m_client->describe() : QStringLiteral("null"); }
+QString ServiceRabbit::describeClient() const {
+    return m_client ? m_client->describe() : QStringLiteral("null");
+}
 
 QCoro::Task<void> ServiceRabbit::startListen(RabbitMQConfig config) {
     if (m_pendingStart.isRunning())
@@ -80,16 +84,18 @@ QCoro::Task<void> ServiceRabbit::start(RabbitMQConfig config) {
 
     auto attempt = std::make_shared<Attempt>();
     const int generation = m_listenGeneration;
-    QObject::connect(m_client.get(), &AmqpService::connected, attempt.get(),
-                     [this, attempt, generation] { launchGuarded(connectedAfterPause(attempt, generation)); });
+    QObject::connect(m_client.get(), &AmqpService::connected, attempt.get(), [this, attempt, generation] {
+        launchGuarded(connectedAfterPause(attempt, generation));
+    });
     QObject::connect(m_client.get(), &AmqpService::disconnected, attempt.get(), [this, attempt] {
         onDisconnected();
         attempt->settle(std::make_exception_ptr(StartError("Отключено от AMQP сервера.")));
     });
-    QObject::connect(m_client.get(), &AmqpService::error, attempt.get(), [this, attempt](const QString& error) {
-        onError(error);
-        attempt->settle(std::make_exception_ptr(AmqpService::Error(error.toStdString())));
-    });
+    QObject::connect(m_client.get(), &AmqpService::error, attempt.get(),
+                     [this, attempt](const QString& error) {
+                         onError(error);
+                         attempt->settle(std::make_exception_ptr(AmqpService::Error(error.toStdString())));
+                     });
     m_client->connect();
     if (!attempt->settled)
         co_await qCoro(attempt.get(), &Attempt::done);
@@ -111,7 +117,8 @@ QCoro::Task<void> ServiceRabbit::connectedAfterPause(std::shared_ptr<Attempt> at
 }
 
 QCoro::Task<void> ServiceRabbit::onConnected() {
-    logI(QStringLiteral("Подключено к AMQP серверу. client: %1, channel: %2").arg(describeClient(), channelName));
+    logI(QStringLiteral("Подключено к AMQP серверу. client: %1, channel: %2")
+             .arg(describeClient(), channelName));
     health().markRabbitConnected();
     m_isConnected = true;
     const QString queue = queueName();
@@ -144,19 +151,22 @@ void ServiceRabbit::listenToConsumer(int generation) {
 }
 
 void ServiceRabbit::onDisconnected() {
-    logI(QStringLiteral("Отключено от AMQP сервера. client: %1, channel: %2").arg(describeClient(), channelName));
+    logI(QStringLiteral("Отключено от AMQP сервера. client: %1, channel: %2")
+             .arg(describeClient(), channelName));
     health().markRabbitDisconnected();
     m_isConnected = false;
 }
 
 void ServiceRabbit::onError(const QString& error) {
-    logE(QStringLiteral("An error occurred: %1 client: %2, channel: %3").arg(error, describeClient(), channelName));
+    logE(QStringLiteral("An error occurred: %1 client: %2, channel: %3")
+             .arg(error, describeClient(), channelName));
     health().markRabbitError(error);
     m_isConnected = false;
 }
 
 QCoro::Task<void> ServiceRabbit::stopListen() {
-    logI(QStringLiteral("Rabbit stopListen запрошен isConnected[%1]").arg(m_isConnected ? u"true" : u"false"));
+    logI(
+        QStringLiteral("Rabbit stopListen запрошен isConnected[%1]").arg(m_isConnected ? u"true" : u"false"));
     health().markRabbitDisconnected();
     ++m_listenGeneration;
     if (m_client) {
@@ -200,7 +210,8 @@ QCoro::Task<void> ServiceRabbit::recoverConnection() {
 
 QString ServiceRabbit::masked(const QByteArray& body) {
     // The value of every "settings_pin" key, quoted or not, becomes "***".
-    static const QRegularExpression pin(QStringLiteral(R"(("settings_pin"\s*:\s*)("(?:[^"\\]|\\.)*"|[^,}\]\s]+))"));
+    static const QRegularExpression pin(
+        QStringLiteral(R"(("settings_pin"\s*:\s*)("(?:[^"\\]|\\.)*"|[^,}\]\s]+))"));
     QString text = QString::fromUtf8(body);
     text.replace(pin, QStringLiteral(R"(\1"***")"));
     return text;
@@ -215,12 +226,15 @@ void ServiceRabbit::onMessage(const QByteArray& body) {
     } catch (const std::exception& error) {
         logE(QStringLiteral("Failed decode payload [%1]").arg(masked(body)), error);
         health().markRabbitDecodeError(QString::fromUtf8(error.what()));
-        ErrorReporter::reportException(QString::fromLatin1(typeid(error).name()).remove(QRegularExpression(QStringLiteral("^\\d+"))),
-                                       QString::fromUtf8(error.what()), QStringLiteral("ServiceRabbit.onMessage"));
+        ErrorReporter::reportException(
+            QString::fromLatin1(typeid(error).name()).remove(QRegularExpression(QStringLiteral("^\\d+"))),
+            QString::fromUtf8(error.what()), QStringLiteral("ServiceRabbit.onMessage"));
     }
 }
 
-void ServiceRabbit::ignore(const QString& reason) { health().markRabbitIgnored(reason); }
+void ServiceRabbit::ignore(const QString& reason) {
+    health().markRabbitIgnored(reason);
+}
 
 void ServiceRabbit::route(const RabbitMessage& message) {
     const auto& terminals = di.get<ServiceTerminals>();
@@ -243,7 +257,8 @@ void ServiceRabbit::route(const RabbitMessage& message) {
     } else if (task.isGuestScreenPing()) {
         launchGuarded(di.get<PingTaskHandler>().handle(task.id));
     } else {
-        logT(QStringLiteral("Игнор rabbit-сообщения с неподдерживаемым методом method[%1]").arg(message.method));
+        logT(QStringLiteral("Игнор rabbit-сообщения с неподдерживаемым методом method[%1]")
+                 .arg(message.method));
         ignore(QStringLiteral("неподдерживаемый_метод"));
     }
 }
@@ -252,7 +267,9 @@ namespace {
 QString printed(const std::optional<QDateTime>& time) {
     return time ? time->toString(Qt::ISODateWithMs) : QStringLiteral("null");
 }
-QString printed(const std::optional<QString>& text) { return text.value_or(QStringLiteral("null")); }
+QString printed(const std::optional<QString>& text) {
+    return text.value_or(QStringLiteral("null"));
+}
 } // namespace
 
 void ServiceRabbit::applyContext(const CreateTaskData& task) {
@@ -261,8 +278,9 @@ void ServiceRabbit::applyContext(const CreateTaskData& task) {
     const std::optional<QString> payloadTerminalId =
         pairing ? std::optional(pairing->payload.connection.terminalId) : std::nullopt;
     if (!pairing || !context.terminalId || *context.terminalId != *payloadTerminalId) {
-        logI(QStringLiteral("Игнор сообщения от другого терминала. messageTerminalId[%1] contextTerminalId[%2] "
-                            "payloadTerminalId[%3]")
+        logI(QStringLiteral(
+                 "Игнор сообщения от другого терминала. messageTerminalId[%1] contextTerminalId[%2] "
+                 "payloadTerminalId[%3]")
                  .arg(task.terminalId, printed(context.terminalId), printed(payloadTerminalId)));
         ignore(QStringLiteral("несовпадение_payload_terminal"));
         return;
@@ -299,8 +317,9 @@ void ServiceRabbit::applyContext(const CreateTaskData& task) {
                  .arg(printed(prev), printed(context.terminalId)));
     m_lastCreatedAt = created;
     const std::optional<Order>& order = context.order;
-    logI(QStringLiteral("Применяем app context createdAt[%1] currentIikoScreen[%2] orderOpened[%3] orderId[%4] "
-                        "orderNumber[%5]")
+    logI(QStringLiteral(
+             "Применяем app context createdAt[%1] currentIikoScreen[%2] orderOpened[%3] orderId[%4] "
+             "orderNumber[%5]")
              .arg(printed(created), printed(context.currentIikoScreen),
                   context.orderOpened ? (*context.orderOpened ? u"true" : u"false") : u"null",
                   order ? order->id : QStringLiteral("null"),
@@ -312,7 +331,8 @@ void ServiceRabbit::applyContext(const CreateTaskData& task) {
 
 void ServiceRabbit::onDispose() {
     m_isDisposed = true;
-    logI(QStringLiteral("Rabbit stopListen запрошен isConnected[%1]").arg(m_isConnected ? u"true" : u"false"));
+    logI(
+        QStringLiteral("Rabbit stopListen запрошен isConnected[%1]").arg(m_isConnected ? u"true" : u"false"));
     if (di.isRegistered<ServiceConnectionHealth>()) // it may already be gone at shutdown
         health().markRabbitDisconnected();
     ++m_listenGeneration;

@@ -30,15 +30,23 @@ const QString ServiceTerminals::keyStorage = QStringLiteral("ServiceTerminals.ke
 namespace {
 enum TaskStatus : qint64 { inProcess = 0, success = 1, failed = 2 };
 
-ServiceConnectionHealth& health() { return di.get<ServiceConnectionHealth>(); }
-LinkTimings& timings() { return LinkTimings::current(); }
-QString componentKey() { return di.get<Config>().componentKey(); }
+ServiceConnectionHealth& health() {
+    return di.get<ServiceConnectionHealth>();
+}
+LinkTimings& timings() {
+    return LinkTimings::current();
+}
+QString componentKey() {
+    return di.get<Config>().componentKey();
+}
 
 // Sends one back-end call through the request framework; fails with the error carried by the
 // outcome, or with ApiUnknownError(fallback) when it carries none.
 template <typename T>
-QCoro::Task<T> requested(QCoro::Task<T> call, bool isShowDefaultErrors, bool withProgressDialog, QString fallback) {
-    auto request = Request<T>::create(std::move(call), RequestOptions{.isShowDefaultErrors = isShowDefaultErrors});
+QCoro::Task<T> requested(QCoro::Task<T> call, bool isShowDefaultErrors, bool withProgressDialog,
+                         QString fallback) {
+    auto request =
+        Request<T>::create(std::move(call), RequestOptions{.isShowDefaultErrors = isShowDefaultErrors});
     if (withProgressDialog)
         request->withProgressDialog();
     ResponseDetails<T> details = co_await request->send();
@@ -158,7 +166,8 @@ QCoro::Task<ConnectData> ServiceTerminals::_connectAttributes() {
     co_return data;
 }
 
-QCoro::Task<ConnectResponse> ServiceTerminals::sendConnect(bool withProgressDialog, bool isShowDefaultErrors) {
+QCoro::Task<ConnectResponse> ServiceTerminals::sendConnect(bool withProgressDialog,
+                                                           bool isShowDefaultErrors) {
     const ConnectData attributes = co_await _connectAttributes();
     auto call = di.get<TerminalsRestClient>().sendConnect(componentKey(), attributes, m_terminalId);
     ConnectResponse response = co_await requested(std::move(call), isShowDefaultErrors, withProgressDialog,
@@ -205,8 +214,8 @@ QCoro::Task<TaskResponse> ServiceTerminals::_resolveFinalTask(TaskResponse task)
     throw FailedSubscribeError(QStringLiteral("Таймаут ожидания задачи taskId[%1]").arg(taskId));
 }
 
-QCoro::Task<std::optional<TaskResponse>> ServiceTerminals::sendSubscribe(QString source, bool isShowDefaultErrors,
-                                                                         bool withProgressDialog) {
+QCoro::Task<std::optional<TaskResponse>>
+ServiceTerminals::sendSubscribe(QString source, bool isShowDefaultErrors, bool withProgressDialog) {
     const QString deviceName = co_await di.get<ServiceDevice>().getDeviceName();
     const auto& pairing = di.get<ServicePayloads>().data();
     if (!pairing) {
@@ -217,7 +226,8 @@ QCoro::Task<std::optional<TaskResponse>> ServiceTerminals::sendSubscribe(QString
     const Connection plugin = pairing->payload.connection;
     QElapsedTimer elapsed;
     elapsed.start();
-    logI(QStringLiteral("sendSubscribe[%1] старт terminalIdПлагина[%2] componentПлагина[%3] terminalIdЛокальный[%4]")
+    logI(QStringLiteral(
+             "sendSubscribe[%1] старт terminalIdПлагина[%2] componentПлагина[%3] terminalIdЛокальный[%4]")
              .arg(source, plugin.terminalId, plugin.componentName, m_terminalId));
     TaskData data;
     data.method = QStringLiteral("guest_screen_subscribe");
@@ -240,7 +250,8 @@ QCoro::Task<std::optional<TaskResponse>> ServiceTerminals::sendSubscribe(QString
     }
     const qint64 elapsedMs = elapsed.elapsed();
     const auto processingFailed = [&](const std::exception& error) {
-        logE(QStringLiteral("sendSubscribe[%1] ошибка обработки elapsedMs[%2]").arg(source, QString::number(elapsedMs)),
+        logE(QStringLiteral("sendSubscribe[%1] ошибка обработки elapsedMs[%2]")
+                 .arg(source, QString::number(elapsedMs)),
              error);
         health().markSubscribeError(QString::fromUtf8(error.what()), source);
     };
@@ -254,7 +265,8 @@ QCoro::Task<std::optional<TaskResponse>> ServiceTerminals::sendSubscribe(QString
     logI(QStringLiteral("sendSubscribe[%1] финальный ответ status[%2] elapsedMs[%3]")
              .arg(source, QString::number(final->status), QString::number(elapsedMs)));
     if (final->status == failed) {
-        const QString text = QStringLiteral("status[%1] result[%2]").arg(final->status).arg(printedResult(final->result));
+        const QString text =
+            QStringLiteral("status[%1] result[%2]").arg(final->status).arg(printedResult(final->result));
         logE(QStringLiteral("sendSubscribe[%1] завершился неуспешно %2").arg(source, text));
         health().markSubscribeError(text, source);
         throw FailedSubscribeError(_extractTaskErrorMessage(final->result));
@@ -276,7 +288,8 @@ void ServiceTerminals::_applySubscription(const TaskResponse& task, const QStrin
     if (!task.result || !task.result->is_object())
         return;
     AppContext context = AppContext::fromJson(JsonReader(*task.result, QStringLiteral("result")));
-    logI(QStringLiteral("sendSubscribe[%1] контекст применен terminalIdКонтекста[%2] currentIikoScreen[%3] orderOpened[%4]")
+    logI(QStringLiteral("sendSubscribe[%1] контекст применен terminalIdКонтекста[%2] currentIikoScreen[%3] "
+                        "orderOpened[%4]")
              .arg(source, context.terminalId.value_or(QStringLiteral("null")),
                   context.currentIikoScreen.value_or(QStringLiteral("null")),
                   context.orderOpened ? (*context.orderOpened ? u"true" : u"false") : u"null"));
@@ -296,7 +309,9 @@ void ServiceTerminals::startSubscriptionTimer() {
     m_subscriptionTimer->start();
 }
 
-bool ServiceTerminals::isSubscriptionTimerActive() const { return m_subscriptionTimer && m_subscriptionTimer->isActive(); }
+bool ServiceTerminals::isSubscriptionTimerActive() const {
+    return m_subscriptionTimer && m_subscriptionTimer->isActive();
+}
 
 QCoro::Task<void> ServiceTerminals::_onSubscriptionTimerFire() {
     if (!m_connectData) {
@@ -324,16 +339,21 @@ QCoro::Task<void> ServiceTerminals::sendPing() {
     co_await m_pingValidation.run(validation);
 }
 
-QCoro::Task<void> ServiceTerminals::_recover() { co_await di.get<ServiceRabbit>().recoverConnection(); }
+QCoro::Task<void> ServiceTerminals::_recover() {
+    co_await di.get<ServiceRabbit>().recoverConnection();
+}
 
 QCoro::Task<void> ServiceTerminals::_runPingValidation() {
     QElapsedTimer elapsed;
     elapsed.start();
-    logI(QStringLiteral("PingValidationWorker старт terminalId[%1] componentKey[%2]").arg(m_terminalId, componentKey()));
+    logI(QStringLiteral("PingValidationWorker старт terminalId[%1] componentKey[%2]")
+             .arg(m_terminalId, componentKey()));
     std::optional<TaskResponse> created;
     try {
-        auto call = di.get<TerminalsRestClient>().sendTask(componentKey(), TaskData::guestScreenPing(), m_terminalId);
-        created = co_await requested(std::move(call), false, false, QStringLiteral("Failed guest_screen_ping"));
+        auto call =
+            di.get<TerminalsRestClient>().sendTask(componentKey(), TaskData::guestScreenPing(), m_terminalId);
+        created =
+            co_await requested(std::move(call), false, false, QStringLiteral("Failed guest_screen_ping"));
     } catch (const std::exception& error) {
         health().markPingError(QString::fromUtf8(error.what()));
         logE(QStringLiteral("PingValidationWorker: ошибка POST guest_screen_ping"), error);
@@ -344,7 +364,8 @@ QCoro::Task<void> ServiceTerminals::_runPingValidation() {
              .arg(taskId, QString::number(created->status), QString::number(elapsed.elapsed())));
     switch (created->status) {
     case failed:
-        health().markPingError(_extractTaskErrorMessage(created->result).value_or(printedResult(created->result)));
+        health().markPingError(
+            _extractTaskErrorMessage(created->result).value_or(printedResult(created->result)));
         logE(QStringLiteral("PingValidationWorker: задача отклонена при создании taskId[%1] result[%2]")
                  .arg(taskId, printedResult(created->result)));
         co_await _recover();
@@ -365,7 +386,8 @@ QCoro::Task<void> ServiceTerminals::_pollPingTask(QString taskId) {
     const QDeadlineTimer deadline(timings().pingDeadline);
     for (;;) {
         if (deadline.hasExpired()) {
-            logE(QStringLiteral("PingValidationWorker: таймаут, статус всё ещё InProcess taskId[%1]").arg(taskId));
+            logE(QStringLiteral("PingValidationWorker: таймаут, статус всё ещё InProcess taskId[%1]")
+                     .arg(taskId));
             health().markPingError(QStringLiteral("validation_timeout_in_process"));
             co_await _recover();
             co_return;
@@ -377,16 +399,19 @@ QCoro::Task<void> ServiceTerminals::_pollPingTask(QString taskId) {
             logE(QStringLiteral("PingValidationWorker: ошибка GET taskId[%1]").arg(taskId), error);
         }
         if (task) {
-            logI(QStringLiteral("PingValidationWorker GET taskId[%1] status[%2]").arg(taskId, QString::number(task->status)));
+            logI(QStringLiteral("PingValidationWorker GET taskId[%1] status[%2]")
+                     .arg(taskId, QString::number(task->status)));
             if (task->status == success) {
                 health().markPingSuccess();
                 logI(QStringLiteral("PingValidationWorker: валидация успешна taskId[%1]").arg(taskId));
                 co_return;
             }
             if (task->status == failed) {
-                health().markPingError(_extractTaskErrorMessage(task->result).value_or(printedResult(task->result)));
-                logE(QStringLiteral("PingValidationWorker: задача завершилась с ошибкой taskId[%1] result[%2]")
-                         .arg(taskId, printedResult(task->result)));
+                health().markPingError(
+                    _extractTaskErrorMessage(task->result).value_or(printedResult(task->result)));
+                logE(
+                    QStringLiteral("PingValidationWorker: задача завершилась с ошибкой taskId[%1] result[%2]")
+                        .arg(taskId, printedResult(task->result)));
                 co_await _recover();
                 co_return;
             }

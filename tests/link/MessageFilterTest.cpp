@@ -37,8 +37,10 @@ QByteArray body(const Envelope& e, const QString& localTerminal) {
     data["method"] = e.taskMethod.toStdString();
     data["payload"] = context;
     if (e.createdAtSeconds)
-        data["created_at"] =
-            QDateTime::currentDateTimeUtc().addSecs(*e.createdAtSeconds).toString(Qt::ISODateWithMs).toStdString();
+        data["created_at"] = QDateTime::currentDateTimeUtc()
+                                 .addSecs(*e.createdAtSeconds)
+                                 .toString(Qt::ISODateWithMs)
+                                 .toStdString();
     Json envelope = Json::object();
     envelope["method"] = e.method.toStdString();
     envelope["data"] = data;
@@ -54,12 +56,30 @@ protected:
         di.registerSingleton<Config>(std::make_shared<ConfigProduct>(DeploymentSettings()));
         di.registerSingleton<LinkTimings>(std::make_shared<LinkTimings>());
         di.registerSingleton<ToolsEventBus>(std::make_shared<ToolsEventBus>());
-        for (auto* registration : {+[] { di.registerLazySingleton<ServicePayloads>([] { return std::make_shared<ServicePayloads>(); }); },
-                                   +[] { di.registerLazySingleton<ServiceTerminals>([] { return std::make_shared<ServiceTerminals>(); }); },
-                                   +[] { di.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); }); },
-                                   +[] { di.registerLazySingleton<ServiceConnectionHealth>([] { return std::make_shared<ServiceConnectionHealth>(); }); },
-                                   +[] { di.registerLazySingleton<ServiceRabbit>([] { return std::make_shared<ServiceRabbit>(); }); },
-                                   +[] { di.registerLazySingleton<PingTaskHandler>([] { return std::make_shared<PingTaskHandler>(); }); }})
+        for (auto* registration :
+             {+[] {
+                  di.registerLazySingleton<ServicePayloads>(
+                      [] { return std::make_shared<ServicePayloads>(); });
+              },
+              +[] {
+                  di.registerLazySingleton<ServiceTerminals>(
+                      [] { return std::make_shared<ServiceTerminals>(); });
+              },
+              +[] {
+                  di.registerLazySingleton<ServiceAppContext>(
+                      [] { return std::make_shared<ServiceAppContext>(); });
+              },
+              +[] {
+                  di.registerLazySingleton<ServiceConnectionHealth>(
+                      [] { return std::make_shared<ServiceConnectionHealth>(); });
+              },
+              +[] {
+                  di.registerLazySingleton<ServiceRabbit>([] { return std::make_shared<ServiceRabbit>(); });
+              },
+              +[] {
+                  di.registerLazySingleton<PingTaskHandler>(
+                      [] { return std::make_shared<PingTaskHandler>(); });
+              }})
             registration();
         di.get<ServiceTerminals>().init();
         pair();
@@ -76,7 +96,9 @@ protected:
         auto context = di.get<ServiceAppContext>().context();
         return context ? context->currentIikoScreen : std::nullopt;
     }
-    const ServiceConnectionHealth::Counters& counters() const { return di.get<ServiceConnectionHealth>().counters(); }
+    const ServiceConnectionHealth::Counters& counters() const {
+        return di.get<ServiceConnectionHealth>().counters();
+    }
 };
 
 TEST_F(MessageFilterTest, EachEnvelopeIsAppliedOrIgnoredWithItsReason) {
@@ -87,27 +109,41 @@ TEST_F(MessageFilterTest, EachEnvelopeIsAppliedOrIgnoredWithItsReason) {
     };
     const std::vector<Case> cases{
         {"in order", {.createdAtSeconds = 0, .screen = QStringLiteral("A")}, nullptr},
-        {"another local terminal", {.terminalId = QStringLiteral("other"), .screen = QStringLiteral("X")},
+        {"another local terminal",
+         {.terminalId = QStringLiteral("other"), .screen = QStringLiteral("X")},
          "несовпадение_terminal_или_component"},
-        {"another component", {.component = QStringLiteral("kiosk"), .screen = QStringLiteral("X")},
+        {"another component",
+         {.component = QStringLiteral("kiosk"), .screen = QStringLiteral("X")},
          "несовпадение_terminal_или_component"},
-        {"unknown envelope method", {.method = QStringLiteral("other"), .screen = QStringLiteral("X")},
+        {"unknown envelope method",
+         {.method = QStringLiteral("other"), .screen = QStringLiteral("X")},
          "несовпадение_terminal_или_component"},
-        {"foreign POS terminal", {.contextTerminal = QStringLiteral("pos-2"), .screen = QStringLiteral("X")},
+        {"foreign POS terminal",
+         {.contextTerminal = QStringLiteral("pos-2"), .screen = QStringLiteral("X")},
          "несовпадение_payload_terminal"},
-        {"context without a terminal", {.contextTerminal = QString(), .screen = QStringLiteral("X")},
+        {"context without a terminal",
+         {.contextTerminal = QString(), .screen = QStringLiteral("X")},
          "несовпадение_payload_terminal"},
-        {"301 s in the future", {.createdAtSeconds = 301, .screen = QStringLiteral("X")}, "createdAt_из_будущего"},
-        {"unsupported task", {.taskMethod = QStringLiteral("other"), .screen = QStringLiteral("X")}, "неподдерживаемый_метод"},
-        {"15 s older than the last", {.createdAtSeconds = -15, .screen = QStringLiteral("X")}, "старое_сообщение"},
+        {"301 s in the future",
+         {.createdAtSeconds = 301, .screen = QStringLiteral("X")},
+         "createdAt_из_будущего"},
+        {"unsupported task",
+         {.taskMethod = QStringLiteral("other"), .screen = QStringLiteral("X")},
+         "неподдерживаемый_метод"},
+        {"15 s older than the last",
+         {.createdAtSeconds = -15, .screen = QStringLiteral("X")},
+         "старое_сообщение"},
         {"5 s older than the last", {.createdAtSeconds = -5, .screen = QStringLiteral("B")}, nullptr},
         {"299 s in the future", {.createdAtSeconds = 299, .screen = QStringLiteral("C")}, nullptr},
         {"without created_at", {.screen = QStringLiteral("D")}, nullptr},
-        {"far older, but the baseline is gone", {.createdAtSeconds = -1000, .screen = QStringLiteral("E")}, nullptr},
+        {"far older, but the baseline is gone",
+         {.createdAtSeconds = -1000, .screen = QStringLiteral("E")},
+         nullptr},
     };
     int applied = 0;
     for (const auto& c : cases) {
-        const auto before = counters().ignoredByReason.count(QString::fromUtf8(c.ignoredBy ? c.ignoredBy : ""));
+        const auto before =
+            counters().ignoredByReason.count(QString::fromUtf8(c.ignoredBy ? c.ignoredBy : ""));
         send(c.envelope);
         if (c.ignoredBy) {
             EXPECT_EQ(counters().ignoredByReason.count(QString::fromUtf8(c.ignoredBy)), before + 1) << c.name;
@@ -136,8 +172,10 @@ TEST_F(MessageFilterTest, BadMessagesAreCountedAndTheNextOneIsHandled) {
         "[1,2]",
         R"({"method":"create_task"})",
         R"({"method":5,"data":{}})",
-        QByteArray(R"({"method":"create_task","data":{"terminal_id":"T","component_key":"guest-screen-app","method":"gs_update_context","created_at":"yesterday"}})"),
-        QByteArray(R"({"method":"create_task","data":{"terminal_id":"T","component_key":"guest-screen-app","method":"gs_update_context","payload":{"terminalId":"pos-1","orderOpened":"yes"}}})"),
+        QByteArray(
+            R"({"method":"create_task","data":{"terminal_id":"T","component_key":"guest-screen-app","method":"gs_update_context","created_at":"yesterday"}})"),
+        QByteArray(
+            R"({"method":"create_task","data":{"terminal_id":"T","component_key":"guest-screen-app","method":"gs_update_context","payload":{"terminalId":"pos-1","orderOpened":"yes"}}})"),
     };
     for (QByteArray message : bad) {
         message.replace("\"T\"", ("\"" + local() + "\"").toUtf8());
@@ -150,11 +188,14 @@ TEST_F(MessageFilterTest, BadMessagesAreCountedAndTheNextOneIsHandled) {
 }
 
 TEST_F(MessageFilterTest, TheSettingsPinNeverReachesTheLog) {
-    const QByteArray update = QStringLiteral(R"({"method":"update_config","data":{"terminal_id":"%1","key":"guest-screen-app","data":{"settings_pin":"9731","session_timeout_minutes":15}}})")
-                                  .arg(local())
-                                  .toUtf8();
+    const QByteArray update =
+        QStringLiteral(
+            R"({"method":"update_config","data":{"terminal_id":"%1","key":"guest-screen-app","data":{"settings_pin":"9731","session_timeout_minutes":15}}})")
+            .arg(local())
+            .toUtf8();
     di.get<ServiceRabbit>().onMessage(update);
-    di.get<ServiceRabbit>().onMessage(QByteArray(R"({"broken": "settings_pin" : "9731")") + QByteArray(R"(, "settings_pin": 9731})"));
+    di.get<ServiceRabbit>().onMessage(QByteArray(R"({"broken": "settings_pin" : "9731")") +
+                                      QByteArray(R"(, "settings_pin": 9731})"));
     EXPECT_TRUE(logContains(QStringLiteral("\"settings_pin\":\"***\"")));
     EXPECT_FALSE(logLines().join('\n').contains(QStringLiteral("9731")));
 }

@@ -25,7 +25,8 @@ QByteArray task(const QString& id, int status, const QByteArray& result = "null"
         .toUtf8();
 }
 
-const QByteArray contextResult = R"({"terminalId":"pos-1","currentIikoScreen":"OrderScreen","orderOpened":true})";
+const QByteArray contextResult =
+    R"({"terminalId":"pos-1","currentIikoScreen":"OrderScreen","orderOpened":true})";
 } // namespace
 
 class TaskProtocolTest : public ApiTest {
@@ -34,8 +35,8 @@ protected:
         ApiTest::SetUp();
         holdToken(QStringLiteral("tok"));
         UtilsTimer::registerFactory();
-        di.registerFactory<WrapperPackageInfo>(
-            std::function<std::shared_ptr<WrapperPackageInfo>()>([] { return std::make_shared<WrapperPackageInfo>(); }));
+        di.registerFactory<WrapperPackageInfo>(std::function<std::shared_ptr<WrapperPackageInfo>()>(
+            [] { return std::make_shared<WrapperPackageInfo>(); }));
         auto timings = std::make_shared<LinkTimings>();
         timings->subscribePollInterval = timings->pingPollInterval = 5ms;
         timings->subscribeDeadline = 150ms;
@@ -80,7 +81,9 @@ protected:
         }
         return QStringLiteral("no failure");
     }
-    const ServiceConnectionHealth::Counters& counters() const { return di.get<ServiceConnectionHealth>().counters(); }
+    const ServiceConnectionHealth::Counters& counters() const {
+        return di.get<ServiceConnectionHealth>().counters();
+    }
     std::size_t reads() const { return server.requestsTo("/terminals/api/v1/tasks/").size(); }
 };
 
@@ -141,14 +144,16 @@ TEST_F(TaskProtocolTest, APingStillInProcessAfterItsDeadlineRecoversOnce) {
     auto first = di.get<ServiceTerminals>().sendPing();
     await(di.get<ServiceTerminals>().sendPing());
     await(std::move(first));
-    const auto posted = server.requestsTo("/terminals/api/v1/terminals/" +
-                                          di.get<ServiceTerminals>().terminalId().toUtf8() +
-                                          "/components/guest-screen-app/tasks");
+    const auto posted =
+        server.requestsTo("/terminals/api/v1/terminals/" + di.get<ServiceTerminals>().terminalId().toUtf8() +
+                          "/components/guest-screen-app/tasks");
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(JsonReader::parse(posted[0].body.toStdString())["method"], "guest_screen_ping");
     EXPECT_EQ(counters().pingErrors, 1);
-    EXPECT_TRUE(logContains(QStringLiteral("Мониторинг подключения: ошибка ping [validation_timeout_in_process]")));
-    EXPECT_EQ(server.requestsTo("/terminals/api/v1/terminals/").size() - posted.size(), 1u); // one re-registration
+    EXPECT_TRUE(
+        logContains(QStringLiteral("Мониторинг подключения: ошибка ping [validation_timeout_in_process]")));
+    EXPECT_EQ(server.requestsTo("/terminals/api/v1/terminals/").size() - posted.size(),
+              1u); // one re-registration
     EXPECT_TRUE(logContains(QStringLiteral("Rabbit recoverConnection: ошибка")));
 }
 
@@ -162,9 +167,7 @@ TEST_F(TaskProtocolTest, APingCompletedInTimeCountsOneSuccess) {
 }
 
 TEST_F(TaskProtocolTest, RegistrationSendsTheDeviceAttributesAndMasksItsSecrets) {
-    server.setScript([](const RecordedRequest&) {
-        return ScriptedReply::json(500, R"({"error":"down"})");
-    });
+    server.setScript([](const RecordedRequest&) { return ScriptedReply::json(500, R"({"error":"down"})"); });
     try {
         await(di.get<ServiceTerminals>().sendConnect(false, false));
         ADD_FAILURE() << "registration succeeded";
@@ -177,7 +180,8 @@ TEST_F(TaskProtocolTest, RegistrationSendsTheDeviceAttributesAndMasksItsSecrets)
     QStringList keys;
     for (const auto& attribute : body["attributes"])
         keys.push_back(QString::fromStdString(attribute["key"].get<std::string>()));
-    EXPECT_EQ(keys, (QStringList{"Device.os", "Device.name", "App.GuestScreen.Version", "Device.DeviceGuid"}));
+    EXPECT_EQ(keys,
+              (QStringList{"Device.os", "Device.name", "App.GuestScreen.Version", "Device.DeviceGuid"}));
 
     ConnectResponse response = ConnectResponse::fromJson(JsonReader(JsonReader::parse(std::string(
         R"({"id":"c","number":1,"rabbit_mq_config":{"user":"u","password":"mq-S3cret","vhost":"/","host":"h","port":"1"},)"

@@ -16,6 +16,8 @@ QString demangled(const std::type_info& type) {
 Failure::Failure(std::exception_ptr error, QString stackTrace)
     : m_error(error)
     , m_stackTrace(std::move(stackTrace)) {
+    if (!m_error)
+        m_error = std::make_exception_ptr(TextError(QStringLiteral("unknown error")));
     try {
         std::rethrow_exception(m_error);
     } catch (const std::exception& exception) {

@@ -199,3 +199,28 @@ TEST_F(MessageFilterTest, TheSettingsPinNeverReachesTheLog) {
     EXPECT_TRUE(logContains(QStringLiteral("\"settings_pin\":\"***\"")));
     EXPECT_FALSE(logLines().join('\n').contains(QStringLiteral("9731")));
 }
+
+TEST_F(MessageFilterTest, ABurstOfMixedMessagesKeepsEveryCounterExact) {
+    // Every fifth message is foreign, every seventh is broken; contexts move forward one second each.
+    int expectedApplied = 0, expectedForeign = 0, expectedBroken = 0;
+    QString lastApplied;
+    for (int i = 0; i < 10000; ++i) {
+        const QString screen = QStringLiteral("S%1").arg(i);
+        if (i % 7 == 3) {
+            di.get<ServiceRabbit>().onMessage("{broken");
+            ++expectedBroken;
+        } else if (i % 5 == 0) {
+            send({.contextTerminal = QStringLiteral("pos-9"), .createdAtSeconds = i - 20000, .screen = screen});
+            ++expectedForeign;
+        } else {
+            send({.createdAtSeconds = i - 20000, .screen = screen});
+            ++expectedApplied;
+            lastApplied = screen;
+        }
+    }
+    EXPECT_EQ(counters().rabbitMessages, 10000);
+    EXPECT_EQ(counters().contextUpdates, expectedApplied);
+    EXPECT_EQ(counters().rabbitDecodeErrors, expectedBroken);
+    EXPECT_EQ(counters().ignoredByReason.count(QStringLiteral("несовпадение_payload_terminal")), expectedForeign);
+    EXPECT_EQ(currentScreen(), lastApplied);
+}

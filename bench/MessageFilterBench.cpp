@@ -1,5 +1,7 @@
 // The message filter end to end: decode, checks, apply, for a realistic 200-line context.
+#include "AppPaths.h"
 #include "ConfigProduct.h"
+#include "CredentialVault.h"
 #include "LinkTimings.h"
 #include "LoggerSetup.h"
 #include "PingTaskHandler.h"
@@ -11,8 +13,6 @@
 #include "ServiceTerminals.h"
 #include "ToolsEventBus.h"
 #include "ToolsStorage.h"
-#include "AppPaths.h"
-#include "CredentialVault.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -55,8 +55,8 @@ void BM_OnMessage(benchmark::State& state) {
     di.registerSingleton<Config>(std::make_shared<ConfigProduct>(DeploymentSettings()));
     di.registerSingleton<LinkTimings>(std::make_shared<LinkTimings>());
     di.registerSingleton<ToolsEventBus>(std::make_shared<ToolsEventBus>());
-    di.registerSingleton(std::make_shared<ToolsStorage>(AppPaths::settingsStoreFile(),
-                                                        std::make_shared<CredentialVault>(QStringLiteral("bench"))));
+    di.registerSingleton(std::make_shared<ToolsStorage>(
+        AppPaths::settingsStoreFile(), std::make_shared<CredentialVault>(QStringLiteral("bench"))));
     QCoro::waitFor(di.get<ToolsStorage>().init());
     di.registerSingleton(std::make_shared<ServicePayloads>());
     di.registerSingleton(std::make_shared<ServiceTerminals>());
@@ -72,7 +72,8 @@ void BM_OnMessage(benchmark::State& state) {
     const QByteArray body = message(di.get<ServiceTerminals>().terminalId(), realisticContext());
     for (auto _ : state)
         di.get<ServiceRabbit>().onMessage(body);
-    state.counters["messages_per_s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["messages_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["bytes"] = double(body.size());
     if (di.get<ServiceConnectionHealth>().counters().contextUpdates != int(state.iterations()))
         state.SkipWithError("a message was not applied");

@@ -210,7 +210,9 @@ TEST_F(MessageFilterTest, ABurstOfMixedMessagesKeepsEveryCounterExact) {
             di.get<ServiceRabbit>().onMessage("{broken");
             ++expectedBroken;
         } else if (i % 5 == 0) {
-            send({.contextTerminal = QStringLiteral("pos-9"), .createdAtSeconds = i - 20000, .screen = screen});
+            send({.contextTerminal = QStringLiteral("pos-9"),
+                  .createdAtSeconds = i - 20000,
+                  .screen = screen});
             ++expectedForeign;
         } else {
             send({.createdAtSeconds = i - 20000, .screen = screen});
@@ -221,6 +223,7 @@ TEST_F(MessageFilterTest, ABurstOfMixedMessagesKeepsEveryCounterExact) {
     EXPECT_EQ(counters().rabbitMessages, 10000);
     EXPECT_EQ(counters().contextUpdates, expectedApplied);
     EXPECT_EQ(counters().rabbitDecodeErrors, expectedBroken);
-    EXPECT_EQ(counters().ignoredByReason.count(QStringLiteral("несовпадение_payload_terminal")), expectedForeign);
+    EXPECT_EQ(counters().ignoredByReason.count(QStringLiteral("несовпадение_payload_terminal")),
+              expectedForeign);
     EXPECT_EQ(currentScreen(), lastApplied);
 }

@@ -2,9 +2,11 @@
 
 #include "AppPaths.h"
 #include "CredentialVault.h"
-#include "Log.h"
-#include "LoggerSetup.h"
+#include "ErrorReportingClient.h"
 #include "LinkTimings.h"
+#include "Log.h"
+#include "LogSenderOutput.h"
+#include "LoggerSetup.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
 #include "ServiceConnectionHealth.h"
@@ -14,6 +16,7 @@
 #include "ServiceHalvexBuildConfig.h"
 #include "ServiceHalvexDebug.h"
 #include "ServiceHalvexDesign.h"
+#include "ServiceLogSender.h"
 #include "ServicePayloads.h"
 #include "ServiceTerminals.h"
 #include "ToolsDevice.h"
@@ -64,7 +67,12 @@ QCoro::Task<void> App::start(std::shared_ptr<Config> config, QStringList args, U
         root.payload = *startPayload();
         di.get<ServicePayloads>().setData(root);
     }
-    runUi();
+    const auto& settings = di.get<Config>().settings();
+    auto options = SentryOptions::from(settings, di.create<WrapperPackageInfo>()->getVersion());
+    auto reporting = ErrorReportingClient::init(std::move(options), std::move(runUi));
+    co_await std::move(reporting);
+    // Shipping starts with the UI; the lines logged before are already buffered.
+    di.get<ServiceLogSender>().init();
 }
 
 void App::installErrorHooks() {
@@ -95,7 +103,15 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config) {
 }
 
 QCoro::Task<void> App::setupDI() {
-    setupSupportDI({});
+    di.registerLazySingleton<ServiceLogSender>([] {
+        auto options = LogSenderOptions::from(di.get<Config>().settings());
+        // Read at each push: the terminal id is made during start-up, after the first lines.
+        options.guestId = [] {
+            return di.isRegistered<ServiceTerminals>() ? di.get<ServiceTerminals>().terminalId() : QString();
+        };
+        return std::make_shared<ServiceLogSender>(std::move(options));
+    });
+    setupSupportDI({std::make_shared<LogSenderOutput>()});
     lazy<ServiceDisplayScale>();
     lazy<ServiceHalvexDebug>();
     lazy<ServiceHalvexBaseUrl>();
@@ -123,8 +139,8 @@ void App::setupSupportDI(std::vector<std::shared_ptr<LogOutput>> extraOutputs) {
     lazy<ToolsDevice>();
     lazy<ToolsEventBus>();
     lazy<ToolsMapper>();
-    di.registerFactory<WrapperPackageInfo>(
-        std::function<std::shared_ptr<WrapperPackageInfo>()>([] { return std::make_shared<WrapperPackageInfo>(); }));
+    di.registerFactory<WrapperPackageInfo>(std::function<std::shared_ptr<WrapperPackageInfo>()>(
+        [] { return std::make_shared<WrapperPackageInfo>(); }));
     UtilsTimer::registerFactory();
     LoggerSetup::Options options;
     options.additional = std::move(extraOutputs);

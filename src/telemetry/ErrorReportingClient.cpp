@@ -7,14 +7,12 @@
 
 namespace {
 void reportUnhandled(const QString& error, const QString& stack) {
-    if (!di.isRegistered<ErrorReporter>())
-        return;
     ErrorReport report;
     report.errorType = QStringLiteral("UnhandledError");
     report.errorText = error;
     report.stackTrace = stack;
     report.mechanismType = QStringLiteral("UnhandledErrors");
-    di.get<ErrorReporter>().capture(report);
+    ErrorReporter::report(report);
 }
 } // namespace
 

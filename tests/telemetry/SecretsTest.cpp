@@ -1,5 +1,8 @@
+#include "CompactLogInterceptor.h"
 #include "DeploymentSettings.h"
 #include "ErrorReportingClient.h"
+#include "FailedRequestInterceptor.h"
+#include "HttpError.h"
 #include "Log.h"
 #include "LogSenderOutput.h"
 #include "LoggerSetup.h"
@@ -139,4 +142,47 @@ TEST_F(SecretsTest, ASecretThatSlipsIntoALineOrAReportIsMaskedBeforeItLeaves) {
     const QByteArray reported = sentry.requests().back().body;
     EXPECT_TRUE(reported.contains("token *** refused"));
     EXPECT_TRUE(reported.contains("\"X-Api-Key\":\"***\""));
+}
+
+TEST_F(SecretsTest, BackEndCallsAreLoggedAndReportedWithoutTheirCredentials) {
+    const QString accessToken = QStringLiteral("eyJhbGciOi.access-token-value");
+    const QString brokerPassword = QStringLiteral("rabbit-pass-value");
+    const QString pin = QStringLiteral("864213");
+    secrets << accessToken << brokerPassword << pin;
+
+    HttpRequest request;
+    request.method = "POST";
+    request.path = QStringLiteral("/realms/master/protocol/openid-connect/token");
+    request.url = QUrl(QStringLiteral("http://auth.local/realms/master/protocol/openid-connect/token?x=1"));
+    request.headers.set("Authorization", "Bearer " + accessToken.toUtf8());
+    request.headers.set("Accept", "application/json");
+    request.body = HttpBody::form({{"grant_type", "password"},
+                                   {"username", "guest-screen-app"},
+                                   {"password", settings.value(Key::authPassword)}});
+    HttpResponse answer;
+    answer.status = 401;
+    answer.body = QStringLiteral(R"({"access_token":"%1","detail":"Invalid","code":"E401",)"
+                                 R"("rabbit_mq_config":{"password":"%2"},"settings_pin":"%3"})")
+                      .arg(accessToken, brokerPassword, pin)
+                      .toUtf8();
+    const HttpError error(HttpError::Type::badResponse, request, answer, QStringLiteral("401"));
+
+    CompactLogInterceptor logging(std::make_shared<HttpClientSettings>());
+    await(logging.onRequest(request));
+    await(logging.onResponse(request, answer));
+    HttpError failure = error;
+    await(logging.onError(failure));
+    using Size = FailedRequestInterceptor::MaxBodySize;
+    FailedRequestInterceptor(Size::small, Size::small).onError(error);
+    FailedRequestInterceptor(Size::never, Size::always).onError(error);
+    pushAndWait();
+
+    EXPECT_EQ(leaks(), QStringList());
+    EXPECT_EQ(secretsInTheLog(), QStringList());
+    ASSERT_EQ(sentry.requests().size(), 2);
+    for (const auto& sent : sentry.requests()) {
+        EXPECT_FALSE(sent.body.contains("\"Authorization\"")) << sent.body.toStdString();
+        EXPECT_TRUE(sent.body.contains("\"error_code\":\"E401\""));
+    }
+    EXPECT_TRUE(loki.requests().back().body.contains("Request <= [POST"));
 }

@@ -24,7 +24,7 @@ struct ErrorReportResponse {
 };
 
 // One error event: the error's type and text, its stack trace when there is one, tags and, for a
-// failed HTTP call, the request and response contexts.
+// failed HTTP call, the request and response contexts. Never holds a secret in the clear.
 struct ErrorReport {
     QString errorType;
     QString errorText;
@@ -44,11 +44,18 @@ struct ErrorBreadcrumb {
     ErrorReportFields data;
 };
 
-// The error-reporting service as the program sees it, registered in the registry.
+// The error-reporting service as the program sees it. The sender is registered in the registry;
+// while none is registered, reports are dropped.
 class ErrorReporter {
 public:
     virtual ~ErrorReporter() = default;
 
     virtual void capture(const ErrorReport& report) = 0;
     virtual void addBreadcrumb(const ErrorBreadcrumb& breadcrumb) {}
+
+    // Hand a report or a breadcrumb to the registered reporter, if any.
+    static void report(const ErrorReport& report);
+    static void reportException(const QString& errorType, const QString& errorText,
+                                const QString& stackTrace = {});
+    static void breadcrumb(const ErrorBreadcrumb& breadcrumb);
 };

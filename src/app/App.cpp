@@ -3,8 +3,10 @@
 #include "AppPaths.h"
 #include "AuthRestClient.h"
 #include "CredentialVault.h"
+#include "ErrorReportingClient.h"
 #include "HttpClientSettings.h"
 #include "Log.h"
+#include "LogSenderOutput.h"
 #include "LoggerSetup.h"
 #include "LinkTimings.h"
 #include "PayloadsRestClient.h"
@@ -18,6 +20,7 @@
 #include "ServiceHalvexBuildConfig.h"
 #include "ServiceHalvexDebug.h"
 #include "ServiceHalvexDesign.h"
+#include "ServiceLogSender.h"
 #include "PingTaskHandler.h"
 #include "ServicePayloads.h"
 #include "ServiceRabbit.h"
@@ -74,7 +77,12 @@ QCoro::Task<void> App::start(std::shared_ptr<Config> config, QStringList args, U
         root.payload = *startPayload();
         di.get<ServicePayloads>().setData(root);
     }
-    runUi();
+    const auto& settings = di.get<Config>().settings();
+    auto options = SentryOptions::from(settings, di.create<WrapperPackageInfo>()->getVersion());
+    auto reporting = ErrorReportingClient::init(std::move(options), std::move(runUi));
+    co_await std::move(reporting);
+    // Shipping starts with the UI; the lines logged before are already buffered.
+    di.get<ServiceLogSender>().init();
 }
 
 void App::installErrorHooks() {
@@ -109,7 +117,15 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config) {
 }
 
 QCoro::Task<void> App::setupDI() {
-    setupSupportDI({});
+    di.registerLazySingleton<ServiceLogSender>([] {
+        auto options = LogSenderOptions::from(di.get<Config>().settings());
+        // Read at each push: the terminal id is made during start-up, after the first lines.
+        options.guestId = [] {
+            return di.isRegistered<ServiceTerminals>() ? di.get<ServiceTerminals>().terminalId() : QString();
+        };
+        return std::make_shared<ServiceLogSender>(std::move(options));
+    });
+    setupSupportDI({std::make_shared<LogSenderOutput>()});
     lazy<ServiceDisplayScale>();
     lazy<ServiceHalvexDebug>();
     lazy<ServiceHalvexBaseUrl>();

@@ -12,7 +12,7 @@ const std::vector<DeploymentSettings::KeyInfo>& DeploymentSettings::keys() {
         {Key::payloadsBaseUrl, "payloads_base_url", "GS_PAYLOADS_BASE_URL", false},
         {Key::authPassword, "auth_password", "GS_AUTH_PASSWORD", true},
         {Key::logServiceUrl, "log_service_url", "GS_LOG_SERVICE_URL", false},
-        {Key::logServiceUser, "log_service_user", "GS_LOG_SERVICE_USER", false},
+        {Key::logServiceUser, "log_service_user", "GS_LOG_SERVICE_USER", true},
         {Key::logServicePassword, "log_service_password", "GS_LOG_SERVICE_PASSWORD", true},
         {Key::errorReportingDsn, "error_reporting_dsn", "GS_ERROR_REPORTING_DSN", true},
         {Key::configServiceUrl, "config_service_url", "GS_CONFIG_SERVICE_URL", false},

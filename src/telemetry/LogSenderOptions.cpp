@@ -1,0 +1,10 @@
+#include "LogSenderOptions.h"
+
+LogSenderOptions LogSenderOptions::from(const DeploymentSettings& settings) {
+    LogSenderOptions options;
+    options.baseUrl = settings.value(DeploymentSettings::Key::logServiceUrl);
+    options.user = settings.value(DeploymentSettings::Key::logServiceUser);
+    options.password = settings.value(DeploymentSettings::Key::logServicePassword);
+    options.secrets = settings.secretValues();
+    return options;
+}

@@ -2,11 +2,12 @@
 
 #include "AppPaths.h"
 #include "CredentialVault.h"
+#include "LinkTimings.h"
 #include "Log.h"
 #include "LoggerSetup.h"
-#include "LinkTimings.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
+#include "ServiceAssets.h"
 #include "ServiceConnectionHealth.h"
 #include "ServiceDevice.h"
 #include "ServiceDisplayScale.h"
@@ -86,6 +87,7 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config) {
         logE(QStringLiteral("settings problem"), problem);
     di.get<Translate>().init();
     co_await di.get<ServiceHalvexBuildConfig>().init();
+    di.get<ServiceAssets>().init();
     di.get<ServiceDevice>().init();
     co_await di.get<ServiceDevice>().getDeviceName();
     di.get<ServicePayloads>().init();
@@ -105,6 +107,7 @@ QCoro::Task<void> App::setupDI() {
         return std::make_shared<ServiceHalvexBuildConfig>(
             ServiceHalvexBuildConfig::optionsFrom(di.get<Config>().settings()));
     });
+    lazy<ServiceAssets>();
     lazy<ServicePayloads>();
     lazy<ServiceTerminals>();
     lazy<ServiceAppContext>();
@@ -123,8 +126,8 @@ void App::setupSupportDI(std::vector<std::shared_ptr<LogOutput>> extraOutputs) {
     lazy<ToolsDevice>();
     lazy<ToolsEventBus>();
     lazy<ToolsMapper>();
-    di.registerFactory<WrapperPackageInfo>(
-        std::function<std::shared_ptr<WrapperPackageInfo>()>([] { return std::make_shared<WrapperPackageInfo>(); }));
+    di.registerFactory<WrapperPackageInfo>(std::function<std::shared_ptr<WrapperPackageInfo>()>(
+        [] { return std::make_shared<WrapperPackageInfo>(); }));
     UtilsTimer::registerFactory();
     LoggerSetup::Options options;
     options.additional = std::move(extraOutputs);

@@ -1,13 +1,18 @@
 #include "App.h"
 
 #include "AppPaths.h"
+#include "AuthRestClient.h"
 #include "CredentialVault.h"
+#include "HttpClientSettings.h"
 #include "LinkTimings.h"
 #include "Log.h"
 #include "LoggerSetup.h"
+#include "PayloadsRestClient.h"
+#include "PingTaskHandler.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
 #include "ServiceAssets.h"
+#include "ServiceAuth.h"
 #include "ServiceConnectionHealth.h"
 #include "ServiceDevice.h"
 #include "ServiceDisplayScale.h"
@@ -16,11 +21,16 @@
 #include "ServiceHalvexDebug.h"
 #include "ServiceHalvexDesign.h"
 #include "ServicePayloads.h"
+#include "ServiceRabbit.h"
 #include "ServiceTerminals.h"
+#include "TerminalsRestClient.h"
 #include "ToolsDevice.h"
+#include "ToolsErrorDisplay.h"
 #include "ToolsEventBus.h"
+#include "ToolsFlushbar.h"
 #include "ToolsMapper.h"
 #include "ToolsMapperDecimal.h"
+#include "ToolsProgressIndicator.h"
 #include "ToolsStorage.h"
 #include "Translate.h"
 #include "UnhandledErrors.h"
@@ -88,6 +98,10 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config) {
     di.get<Translate>().init();
     co_await di.get<ServiceHalvexBuildConfig>().init();
     di.get<ServiceAssets>().init();
+    di.get<ToolsFlushbar>().setMessageColor(QStringLiteral("#8FC056"));
+    auto& auth = di.get<ServiceAuth>();
+    auth.init();
+    auth.addClearAppHook([] { di.get<ServicePayloads>().clear(); });
     di.get<ServiceDevice>().init();
     co_await di.get<ServiceDevice>().getDeviceName();
     di.get<ServicePayloads>().init();
@@ -108,13 +122,24 @@ QCoro::Task<void> App::setupDI() {
             ServiceHalvexBuildConfig::optionsFrom(di.get<Config>().settings()));
     });
     lazy<ServiceAssets>();
+    lazy<HttpClientSettings>();
+    di.registerLazySingleton<AuthRestClient>(&AuthRestClient::create);
+    di.registerLazySingleton<TerminalsRestClient>(&TerminalsRestClient::create);
+    di.registerLazySingleton<PayloadsRestClient>(&PayloadsRestClient::create);
+    lazy<ServiceAuth>();
     lazy<ServicePayloads>();
     lazy<ServiceTerminals>();
     lazy<ServiceAppContext>();
     lazy<ToolsMapperDecimal>();
     lazy<ServiceConnectionHealth>();
     lazy<ServiceDevice>();
-    lazy<LinkTimings>();
+    lazy<ServiceRabbit>();
+    lazy<PingTaskHandler>();
+    di.registerLazySingleton<LinkTimings>([] {
+        auto timings = std::make_shared<LinkTimings>();
+        timings->subscriptionTimerPeriod = di.get<Config>().subscriptionTimerPeriod();
+        return timings;
+    });
     co_return;
 }
 
@@ -126,6 +151,9 @@ void App::setupSupportDI(std::vector<std::shared_ptr<LogOutput>> extraOutputs) {
     lazy<ToolsDevice>();
     lazy<ToolsEventBus>();
     lazy<ToolsMapper>();
+    lazy<ToolsProgressIndicator>();
+    lazy<ToolsFlushbar>();
+    lazy<ToolsErrorDisplay>();
     di.registerFactory<WrapperPackageInfo>(std::function<std::shared_ptr<WrapperPackageInfo>()>(
         [] { return std::make_shared<WrapperPackageInfo>(); }));
     UtilsTimer::registerFactory();

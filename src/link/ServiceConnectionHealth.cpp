@@ -11,11 +11,14 @@ QString printed(const std::optional<QDateTime>& time) {
     return time ? time->toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) : QStringLiteral("null");
 }
 
-QString printed(bool flag) { return flag ? QStringLiteral("true") : QStringLiteral("false"); }
+QString printed(bool flag) {
+    return flag ? QStringLiteral("true") : QStringLiteral("false");
+}
 } // namespace
 
 void ServiceConnectionHealth::CountMap::add(const QString& key) {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& entry) { return entry.first == key; });
+    auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                           [&](const auto& entry) { return entry.first == key; });
     if (it == m_entries.end())
         m_entries.emplace_back(key, 1);
     else
@@ -23,7 +26,8 @@ void ServiceConnectionHealth::CountMap::add(const QString& key) {
 }
 
 int ServiceConnectionHealth::CountMap::count(const QString& key) const {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const auto& entry) { return entry.first == key; });
+    auto it = std::find_if(m_entries.begin(), m_entries.end(),
+                           [&](const auto& entry) { return entry.first == key; });
     return it == m_entries.end() ? 0 : it->second;
 }
 
@@ -57,20 +61,22 @@ void ServiceConnectionHealth::onDispose() {
 QString ServiceConnectionHealth::summaryLine() const {
     const qint64 minutes = m_windowStart.secsTo(QDateTime::currentDateTime()) / 60;
     const Counters& c = m_counters;
-    return QStringLiteral("Сводка состояния подключения окноМинут[%1] rabbitПодключенСейчас[%2] rabbitПодключения[%3] "
-                          "rabbitОтключения[%4] rabbitОшибки[%5] rabbitСообщения[%6] обновленияКонтекста[%7] "
-                          "ошибкиДекодированияRabbit[%8] subscribeУспех[%9] subscribeОшибки[%10] pingУспех[%11] "
-                          "pingОшибки[%12] игнорыПоПричинам[%13] subscribeУспехПоИсточнику[%14] "
-                          "subscribeОшибкиПоИсточнику[%15] последнееПодключениеRabbit[%16] "
-                          "последнееОтключениеRabbit[%17] последняяОшибкаRabbit[%18] "
-                          "последнееОбновлениеКонтекста[%19] последнийУспехSubscribe[%20] "
-                          "последняяОшибкаSubscribe[%21]")
+    return QStringLiteral(
+               "Сводка состояния подключения окноМинут[%1] rabbitПодключенСейчас[%2] rabbitПодключения[%3] "
+               "rabbitОтключения[%4] rabbitОшибки[%5] rabbitСообщения[%6] обновленияКонтекста[%7] "
+               "ошибкиДекодированияRabbit[%8] subscribeУспех[%9] subscribeОшибки[%10] pingУспех[%11] "
+               "pingОшибки[%12] игнорыПоПричинам[%13] subscribeУспехПоИсточнику[%14] "
+               "subscribeОшибкиПоИсточнику[%15] последнееПодключениеRabbit[%16] "
+               "последнееОтключениеRabbit[%17] последняяОшибкаRabbit[%18] "
+               "последнееОбновлениеКонтекста[%19] последнийУспехSubscribe[%20] "
+               "последняяОшибкаSubscribe[%21]")
         .arg(QString::number(minutes), printed(m_rabbitConnectedNow), QString::number(c.rabbitConnects),
-             QString::number(c.rabbitDisconnects), QString::number(c.rabbitErrors), QString::number(c.rabbitMessages),
-             QString::number(c.contextUpdates), QString::number(c.rabbitDecodeErrors),
-             QString::number(c.subscribeSuccesses))
-        .arg(QString::number(c.subscribeErrors), QString::number(c.pingSuccesses), QString::number(c.pingErrors),
-             c.ignoredByReason.printed(), c.subscribeSuccessesBySource.printed(), c.subscribeErrorsBySource.printed(),
+             QString::number(c.rabbitDisconnects), QString::number(c.rabbitErrors),
+             QString::number(c.rabbitMessages), QString::number(c.contextUpdates),
+             QString::number(c.rabbitDecodeErrors), QString::number(c.subscribeSuccesses))
+        .arg(QString::number(c.subscribeErrors), QString::number(c.pingSuccesses),
+             QString::number(c.pingErrors), c.ignoredByReason.printed(),
+             c.subscribeSuccessesBySource.printed(), c.subscribeErrorsBySource.printed(),
              printed(m_lastRabbitConnect), printed(m_lastRabbitDisconnect), printed(m_lastRabbitError))
         .arg(printed(m_lastContextUpdate), printed(m_lastSubscribeSuccess), printed(m_lastSubscribeError));
 }
@@ -125,7 +131,8 @@ void ServiceConnectionHealth::markSubscribeError(const QString& error, const QSt
     ++m_counters.subscribeErrors;
     m_lastSubscribeError = QDateTime::currentDateTime();
     m_counters.subscribeErrorsBySource.add(source);
-    logE(QStringLiteral("Мониторинг подключения: ошибка subscribe источник[%1] ошибка[%2]").arg(source, error));
+    logE(QStringLiteral("Мониторинг подключения: ошибка subscribe источник[%1] ошибка[%2]")
+             .arg(source, error));
 }
 
 void ServiceConnectionHealth::markPingError(const std::optional<QString>& error) {

@@ -1,5 +1,6 @@
 #include "AppRoot.h"
 
+#include "DefaultErrorAlerts.h"
 #include "Log.h"
 #include "PlatformDevice.h"
 #include "Registry.h"
@@ -49,6 +50,7 @@ void AppRoot::instanceApp(int windowWidth, int windowHeight) {
         Qt::SingleShotConnection);
     PlatformDevice::present(root, windowWidth, windowHeight);
     di.get<ServiceDisplayScale>().init(root);
+    di.get<DefaultErrorAlerts>().attach();
 }
 
 QQuickWindow* AppRoot::window() {

@@ -9,8 +9,16 @@ Item {
     objectName: "AppShell"
     property bool live: true
     focus: true
-    Keys.onEscapePressed: Navigator.backAction()
-    Keys.onBackPressed: Navigator.backAction()
+    Keys.onEscapePressed: back()
+    Keys.onBackPressed: back()
+
+    // While the progress overlay is up, the back action is its own.
+    function back() {
+        if (Progress.visible)
+            Progress.backAction();
+        else
+            Navigator.backAction();
+    }
 
     ScreenHome {
         anchors.fill: parent
@@ -20,14 +28,17 @@ Item {
         anchors.fill: parent
     }
     ToastLayer {
-        id: toasts
         anchors.fill: parent
+        text: Flushbar.text
+        toastColor: Flushbar.color
+        shown: Flushbar.visible
+        onCloseRequested: Flushbar.close()
     }
     DesignOverlaySlot {
         anchors.fill: parent
     }
     ProgressLayer {
-        id: progress
         anchors.fill: parent
+        shown: Progress.visible
     }
 }

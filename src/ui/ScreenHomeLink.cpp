@@ -1,19 +1,9 @@
 #include "ScreenHomeLink.h"
 
 #include "Registry.h"
+#include "ServiceAuth.h"
 #include "ServicePayloads.h"
 #include "ServiceTerminals.h"
-
-#include <stdexcept>
-
-namespace {
-// Registration and subscription arrive with the terminal link's task protocol; until then every
-// attempt fails, so the home screen shows its retrying alert.
-QCoro::Task<void> linkUnavailable() {
-    throw std::runtime_error("the terminal link is not available in this build");
-    co_return;
-}
-} // namespace
 
 bool ScreenHomeLink::operational() {
     return di.isRegistered<ScreenHomeLink>() && di.get<ScreenHomeLink>().isOperational &&
@@ -23,14 +13,22 @@ bool ScreenHomeLink::operational() {
 ScreenHomeLink ScreenHomeLink::fromServices(std::optional<Json> startPayloadData) {
     ScreenHomeLink link;
     link.isPaired = [] { return di.get<ServicePayloads>().data().has_value(); };
-    link.isOperational = [] { return false; };
-    link.hasToken = [] { return false; };
-    link.getNewToken = linkUnavailable;
-    link.sendConnect = linkUnavailable;
-    link.sendSubscribe = linkUnavailable;
-    link.startSubscriptionTimer = [] {};
+    link.isOperational = [] { return di.get<ServiceTerminals>().isOperational(); };
+    link.hasToken = [] { return di.get<ServiceAuth>().isContainsToken(); };
+    // The home screen shows its own alert: no default error display on these calls.
+    link.getNewToken = []() -> QCoro::Task<void> { co_await di.get<ServiceAuth>().getNewToken(true); };
+    link.sendConnect = []() -> QCoro::Task<void> {
+        co_await di.get<ServiceTerminals>().sendConnect(true, false);
+    };
+    link.sendSubscribe = []() -> QCoro::Task<void> {
+        co_await di.get<ServiceTerminals>().sendSubscribe(QStringLiteral("ручной"), false, false);
+    };
+    link.startSubscriptionTimer = [] { di.get<ServiceTerminals>().startSubscriptionTimer(); };
     link.terminalId = [] { return di.get<ServiceTerminals>().terminalId(); };
-    link.terminalConfig = [] { return std::optional<Json>(); };
+    link.terminalConfig = [] {
+        const auto& data = di.get<ServiceTerminals>().connectData();
+        return data ? std::optional<Json>(data->config.toJson()) : std::nullopt;
+    };
     link.startPayloadData = [startPayloadData] { return startPayloadData; };
     return link;
 }

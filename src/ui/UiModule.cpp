@@ -1,12 +1,16 @@
 #include "UiModule.h"
 
+#include "DefaultErrorAlerts.h"
 #include "FontsLoader.h"
 #include "Registry.h"
 #include "ServiceAssets.h"
 #include "ServiceDisplayScale.h"
 #include "ServiceHalvexDesign.h"
 #include "TintedIconProvider.h"
+#include "ToolsErrorDisplay.h"
+#include "ToolsFlushbar.h"
 #include "ToolsNavigator.h"
+#include "ToolsProgressIndicator.h"
 #include "UiTimings.h"
 #include "UiTools.h"
 
@@ -43,6 +47,8 @@ void UiModule::registerTypes() {
         registerSingleton<ToolsNavigator>("Navigator");
         registerSingleton<ServiceAssets>("Assets");
         registerSingleton<UiTools>("UiTools");
+        registerSingleton<ToolsProgressIndicator>("Progress");
+        registerSingleton<ToolsFlushbar>("Flushbar");
         return true;
     }();
     Q_UNUSED(registered);
@@ -53,6 +59,10 @@ void UiModule::registerServices() {
     registerIfMissing<UiTimings>();
     registerIfMissing<UiTools>();
     registerIfMissing<ServiceAssets>();
+    registerIfMissing<ToolsProgressIndicator>();
+    registerIfMissing<ToolsFlushbar>();
+    registerIfMissing<ToolsErrorDisplay>();
+    registerIfMissing<DefaultErrorAlerts>();
 }
 
 void UiModule::setUpEngine(QQmlEngine& engine) {

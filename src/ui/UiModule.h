@@ -5,7 +5,7 @@
 class QQmlEngine;
 
 // The QML module "GuestScreen": the services QML reads as singletons (Design, DisplayScale, Navigator,
-// Assets, UiTools), the tinted icon provider, and the list of the module's components.
+// Assets, UiTools, Progress, Flushbar), the tinted icon provider, and the list of the module's components.
 class UiModule {
 public:
     // Registers the singleton types once per process; each engine gets the registry's current objects.

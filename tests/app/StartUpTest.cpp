@@ -3,6 +3,7 @@
 #include "LoggerSetup.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
+#include "ServiceAuth.h"
 #include "ServicePayloads.h"
 #include "ServiceTerminals.h"
 #include "TestEnvironment.h"
@@ -97,6 +98,19 @@ TEST_F(StartUpTest, APayloadIsStoredBeforeTheUiStartsAndTheTerminalIdSurvivesARe
     EXPECT_EQ(di.get<ServiceTerminals>().terminalId(), terminalId);
     ASSERT_TRUE(di.get<ServicePayloads>().data()); // the stored pairing is kept
     EXPECT_EQ(di.get<ServicePayloads>().data()->payload.connection.terminalId, "pos-7");
+}
+
+TEST_F(StartUpTest, ClearAppDropsTheTokenAndThePairing) {
+    await(App::start(productConfig(), {validPayload}, [] {}));
+    auto& auth = di.get<ServiceAuth>();
+    AuthData token;
+    token.accessToken = QStringLiteral("held-token");
+    auth.setAuthData(token);
+    ASSERT_TRUE(di.get<ServicePayloads>().data());
+    auth.clearApp();
+    EXPECT_FALSE(auth.authData());
+    EXPECT_FALSE(di.get<ServicePayloads>().data());
+    EXPECT_FALSE(di.get<ToolsStorage>().getStringNullable(ServicePayloads::keyPayload));
 }
 
 TEST_F(StartUpTest, NoSecretReachesTheRingTheFileOrTheConsole) {

@@ -1,4 +1,5 @@
 #include "SharedOperation.h"
+
 #include "TestEnvironment.h"
 
 #include <QCoro/QCoroTimer>

@@ -51,16 +51,19 @@ TEST_F(ConnectionHealthTest, MarksCountInOrderAndTheWindowResetsButKeepsTheState
     health.logWindowSummary();
 
     const QString summary = lastSummary();
-    for (const char* part : {"rabbitПодключенСейчас[true]", "rabbitПодключения[1]", "rabbitСообщения[1]",
-                             "обновленияКонтекста[2]", "ошибкиДекодированияRabbit[1]", "rabbitОшибки[1]", "pingОшибки[1]",
-                             "игнорыПоПричинам[старое_сообщение:2,несовпадение_terminal_или_component:1]",
-                             "subscribeУспехПоИсточнику[ручной:1]", "subscribeОшибкиПоИсточнику[rabbit_reconnect:1]"})
+    for (const char* part :
+         {"rabbitПодключенСейчас[true]", "rabbitПодключения[1]", "rabbitСообщения[1]",
+          "обновленияКонтекста[2]", "ошибкиДекодированияRabbit[1]", "rabbitОшибки[1]", "pingОшибки[1]",
+          "игнорыПоПричинам[старое_сообщение:2,несовпадение_terminal_или_component:1]",
+          "subscribeУспехПоИсточнику[ручной:1]", "subscribeОшибкиПоИсточнику[rabbit_reconnect:1]"})
         EXPECT_TRUE(summary.contains(QString::fromUtf8(part))) << part;
     EXPECT_FALSE(summary.contains(QStringLiteral("последнееПодключениеRabbit[null]")));
-    EXPECT_TRUE(logContains(QStringLiteral("Мониторинг подключения: контекст обновлен createdAt[2026-03-05T09:07:03Z]")));
+    EXPECT_TRUE(logContains(
+        QStringLiteral("Мониторинг подключения: контекст обновлен createdAt[2026-03-05T09:07:03Z]")));
     EXPECT_EQ(logLines().filter(QStringLiteral("контекст обновлен")).size(), 1);
     EXPECT_EQ(logLines().filter(QStringLiteral("ошибка ping")).size(), 0);
-    EXPECT_TRUE(logContains(QStringLiteral("Мониторинг подключения: ошибка subscribe источник[rabbit_reconnect] ошибка[timeout]")));
+    EXPECT_TRUE(logContains(QStringLiteral(
+        "Мониторинг подключения: ошибка subscribe источник[rabbit_reconnect] ошибка[timeout]")));
 
     health.logWindowSummary();
     const QString next = lastSummary();

@@ -1,7 +1,11 @@
+#include "DefaultErrorAlerts.h"
 #include "EventAppContextChanged.h"
 #include "Registry.h"
+#include "ToolsErrorDisplay.h"
 #include "ToolsEventBus.h"
+#include "ToolsFlushbar.h"
 #include "ToolsNavigator.h"
+#include "ToolsProgressIndicator.h"
 #include "UiTestSupport.h"
 #include "WidgetAlert.h"
 #include "WidgetAlertState.h"
@@ -136,4 +140,35 @@ TEST(AlertCountdownText, MinutesAndPaddedSeconds) {
     EXPECT_EQ(WidgetAlertState::formatCountdown(10), QStringLiteral("0:10"));
     EXPECT_EQ(WidgetAlertState::formatCountdown(9), QStringLiteral("0:09"));
     EXPECT_EQ(WidgetAlertState::formatCountdown(65), QStringLiteral("1:05"));
+}
+
+TEST_F(AlertTest, TheRequestFrameworksAlertsToastsAndProgressReachTheScreen) {
+    showAppShell();
+    di.get<DefaultErrorAlerts>().attach();
+    auto& errors = di.get<ToolsErrorDisplay>();
+    EXPECT_TRUE(
+        errors.showError(QStringLiteral("Не удалось подключиться к интернету"), QStringLiteral("timeout")));
+    EXPECT_TRUE(errors.showError(QStringLiteral("Что-то пошло не так"), QStringLiteral("500")));
+    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("title")) != nullptr; }));
+    EXPECT_EQ(item(QStringLiteral("title"))->property("text").toString(),
+              QStringLiteral("НЕ УДАЛОСЬ ПОДКЛЮЧИТЬСЯ К ИНТЕРНЕТУ"));
+    EXPECT_EQ(di.get<ToolsNavigator>().depth(), 1);
+    di.get<ToolsNavigator>().backAction();
+    ASSERT_TRUE(waitUntil([&] {
+        return item(QStringLiteral("title")) && item(QStringLiteral("title"))->property("text").toString() ==
+                                                    QStringLiteral("ЧТО-ТО ПОШЛО НЕ ТАК");
+    }));
+    di.get<ToolsNavigator>().backAction();
+    ASSERT_TRUE(waitUntil([&] { return !errors.hasAlert() && di.get<ToolsNavigator>().depth() == 0; }));
+
+    di.get<ToolsFlushbar>().showError(QStringLiteral("Код скопирован"));
+    EXPECT_TRUE(item(QStringLiteral("ToastLayer"))->property("shown").toBool());
+    EXPECT_EQ(item(QStringLiteral("ToastLayer"))->property("toastColor").value<QColor>(), QColor(0xE74C3C));
+
+    const QString key = di.get<ToolsProgressIndicator>().show(false);
+    EXPECT_TRUE(item(QStringLiteral("ProgressLayer"))->property("shown").toBool());
+    saveArtifact(QStringLiteral("progress_and_toast_basic"));
+    di.get<ToolsProgressIndicator>().hide(key);
+    ASSERT_TRUE(
+        waitUntil([&] { return !item(QStringLiteral("ProgressLayer"))->property("shown").toBool(); }));
 }

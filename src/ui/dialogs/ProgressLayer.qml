@@ -8,7 +8,6 @@ Item {
     id: layer
     objectName: "ProgressLayer"
     property bool shown: false
-    signal backRequested
     visible: opacity > 0
     opacity: shown ? 1 : 0
     Behavior on opacity { NumberAnimation { duration: 500 } }

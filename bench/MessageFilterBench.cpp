@@ -1,0 +1,92 @@
+// The message filter end to end: decode, checks, apply, for a realistic 200-line context.
+#include "AppPaths.h"
+#include "ConfigProduct.h"
+#include "CredentialVault.h"
+#include "LinkTimings.h"
+#include "LoggerSetup.h"
+#include "PingTaskHandler.h"
+#include "Registry.h"
+#include "ServiceAppContext.h"
+#include "ServiceConnectionHealth.h"
+#include "ServicePayloads.h"
+#include "ServiceRabbit.h"
+#include "ServiceTerminals.h"
+#include "ToolsEventBus.h"
+#include "ToolsStorage.h"
+
+#include <QCoreApplication>
+#include <QCoro/QCoroTask>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+Json realisticContext() {
+    QFile file(QStringLiteral(GS_SOURCE_DIR "/tests/data/contexts/order_loyalty_client.json"));
+    file.open(QIODevice::ReadOnly);
+    Json context = JsonReader::parse(file.readAll().toStdString());
+    Json& items = context["order"]["orderItems"];
+    const Json first = items.at(0);
+    while (items.size() < 200)
+        items.push_back(first);
+    context["terminalId"] = "pos-1";
+    return context;
+}
+
+QByteArray message(const QString& terminalId, const Json& context) {
+    Json data = Json::object();
+    data["id"] = "t";
+    data["terminal_id"] = terminalId.toStdString();
+    data["component_key"] = "guest-screen-app";
+    data["method"] = "gs_update_context";
+    data["payload"] = context;
+    Json envelope = Json::object();
+    envelope["method"] = "create_task";
+    envelope["data"] = data;
+    return QByteArray::fromStdString(envelope.dump());
+}
+
+void BM_OnMessage(benchmark::State& state) {
+    QTemporaryDir dir;
+    qputenv("GS_DATA_DIR", dir.path().toUtf8());
+    LoggerSetup::Options logging;
+    logging.console = false;
+    LoggerSetup::registerLogger(logging);
+    di.registerSingleton<Config>(std::make_shared<ConfigProduct>(DeploymentSettings()));
+    di.registerSingleton<LinkTimings>(std::make_shared<LinkTimings>());
+    di.registerSingleton<ToolsEventBus>(std::make_shared<ToolsEventBus>());
+    di.registerSingleton(std::make_shared<ToolsStorage>(
+        AppPaths::settingsStoreFile(), std::make_shared<CredentialVault>(QStringLiteral("bench"))));
+    QCoro::waitFor(di.get<ToolsStorage>().init());
+    di.registerSingleton(std::make_shared<ServicePayloads>());
+    di.registerSingleton(std::make_shared<ServiceTerminals>());
+    di.registerSingleton(std::make_shared<ServiceAppContext>());
+    di.registerSingleton(std::make_shared<ServiceConnectionHealth>());
+    di.registerSingleton(std::make_shared<ServiceRabbit>());
+    di.registerSingleton(std::make_shared<PingTaskHandler>());
+    di.get<ServiceTerminals>().init();
+    RootPayload pairing;
+    pairing.payload.connection.terminalId = QStringLiteral("pos-1");
+    di.get<ServicePayloads>().setData(pairing);
+
+    const QByteArray body = message(di.get<ServiceTerminals>().terminalId(), realisticContext());
+    for (auto _ : state)
+        di.get<ServiceRabbit>().onMessage(body);
+    state.counters["messages_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["bytes"] = double(body.size());
+    if (di.get<ServiceConnectionHealth>().counters().contextUpdates != int(state.iterations()))
+        state.SkipWithError("a message was not applied");
+    di.reset();
+    qunsetenv("GS_DATA_DIR");
+}
+BENCHMARK(BM_OnMessage)->Unit(benchmark::kMicrosecond);
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

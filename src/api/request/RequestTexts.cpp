@@ -1,0 +1,7 @@
+#include "RequestTexts.h"
+
+#include "Registry.h"
+
+RequestTexts RequestTexts::current() {
+    return di.isRegistered<RequestTexts>() ? di.get<RequestTexts>() : RequestTexts();
+}

@@ -1,0 +1,343 @@
+#include "ServiceRabbit.h"
+
+#include "Config.h"
+#include "ErrorReporter.h"
+#include "LinkTimings.h"
+#include "Log.h"
+#include "PingTaskHandler.h"
+#include "RabbitMessage.h"
+#include "ServiceAppContext.h"
+#include "ServiceConnectionHealth.h"
+#include "ServicePayloads.h"
+#include "ServiceTerminals.h"
+#include "UnhandledErrors.h"
+
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTimer>
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace {
+const QString channelName = QStringLiteral("1");
+
+ServiceConnectionHealth& health() {
+    return di.get<ServiceConnectionHealth>();
+}
+
+class StartError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+} // namespace
+
+// The outcome of one start: the first of connected, disconnected or error settles it.
+struct ServiceRabbit::Attempt : QObject {
+    Q_OBJECT
+public:
+    bool settled = false;
+    std::exception_ptr error;
+
+    void settle(std::exception_ptr failure = nullptr) {
+        if (settled)
+            return;
+        settled = true;
+        error = failure;
+        Q_EMIT done();
+    }
+
+Q_SIGNALS:
+    void done();
+};
+
+QString ServiceRabbit::queueName() const {
+    return di.get<ServiceTerminals>().terminalId() + QLatin1Char('-') + di.get<Config>().componentKey();
+}
+
+QString ServiceRabbit::describeClient() const {
+    return m_client ? m_client->describe() : QStringLiteral("null");
+}
+
+QCoro::Task<void> ServiceRabbit::startListen(RabbitMQConfig config) {
+    if (m_pendingStart.isRunning())
+        logI(QStringLiteral("Rabbit startListen: ожидаем завершение предыдущего"));
+    const SharedOperation::Work work = [this, config] { return start(config); };
+    co_await m_pendingStart.run(work);
+}
+
+QCoro::Task<void> ServiceRabbit::start(RabbitMQConfig config) {
+    m_config = config;
+    logI(QStringLiteral("Rabbit startListen запрошен host[%1] port[%2] vhost[%3] user[%4]")
+             .arg(config.host, config.port, config.vhost, config.user));
+    ++m_listenGeneration;
+    co_await stopListen();
+    m_lastCreatedAt.reset();
+
+    AmqpService::Settings settings;
+    settings.host = config.host;
+    settings.port = AmqpService::parsePort(config.port);
+    settings.vhost = config.vhost;
+    settings.user = config.user;
+    settings.password = config.password;
+    settings.connectionName = AmqpService::makeConnectionName(di.get<Config>().componentKey());
+    releaseClient();
+    m_client = std::make_unique<AmqpService>(settings);
+
+    auto attempt = std::make_shared<Attempt>();
+    const int generation = m_listenGeneration;
+    QObject::connect(m_client.get(), &AmqpService::connected, attempt.get(), [this, attempt, generation] {
+        launchGuarded(connectedAfterPause(attempt, generation));
+    });
+    QObject::connect(m_client.get(), &AmqpService::disconnected, attempt.get(), [this, attempt] {
+        onDisconnected();
+        attempt->settle(std::make_exception_ptr(StartError("Отключено от AMQP сервера.")));
+    });
+    QObject::connect(m_client.get(), &AmqpService::error, attempt.get(),
+                     [this, attempt](const QString& error) {
+                         onError(error);
+                         attempt->settle(std::make_exception_ptr(AmqpService::Error(error.toStdString())));
+                     });
+    m_client->connect();
+    if (!attempt->settled)
+        co_await qCoro(attempt.get(), &Attempt::done);
+    if (attempt->error)
+        std::rethrow_exception(attempt->error);
+}
+
+QCoro::Task<void> ServiceRabbit::connectedAfterPause(std::shared_ptr<Attempt> attempt, int generation) {
+    QPointer<ServiceRabbit> self(this);
+    co_await QCoro::sleepFor(LinkTimings::current().amqpConsumePause);
+    if (!self || attempt->settled || generation != m_listenGeneration)
+        co_return; // replaced or stopped meanwhile
+    try {
+        co_await onConnected();
+        attempt->settle();
+    } catch (...) {
+        attempt->settle(std::current_exception());
+    }
+}
+
+QCoro::Task<void> ServiceRabbit::onConnected() {
+    logI(QStringLiteral("Подключено к AMQP серверу. client: %1, channel: %2")
+             .arg(describeClient(), channelName));
+    health().markRabbitConnected();
+    m_isConnected = true;
+    const QString queue = queueName();
+    try {
+        co_await m_client->declareQueuePassive(queue);
+        logI(QStringLiteral("onQueue Channel %1 name %2").arg(channelName, queue));
+        co_await m_client->consume(queue, queue);
+        const int generation = ++m_listenGeneration;
+        logI(QStringLiteral("onConsumer Channel %1 queue %2").arg(channelName, queue));
+        listenToConsumer(generation);
+    } catch (const std::exception& error) {
+        logE(QStringLiteral("Error: %1").arg(QString::fromUtf8(error.what())));
+        throw;
+    }
+}
+
+void ServiceRabbit::listenToConsumer(int generation) {
+    const QString queue = queueName();
+    QObject::connect(m_client.get(), &AmqpService::message, this, [this, generation](const QByteArray& body) {
+        if (generation == m_listenGeneration)
+            onMessage(body);
+    });
+    QObject::connect(m_client.get(), &AmqpService::consumerEnded, this, [this, generation, queue] {
+        if (generation != m_listenGeneration)
+            return;
+        logI(QStringLiteral("Rabbit consumer завершен queue[%1]").arg(queue));
+        health().markRabbitDisconnected();
+        m_isConnected = false;
+    });
+}
+
+void ServiceRabbit::onDisconnected() {
+    logI(QStringLiteral("Отключено от AMQP сервера. client: %1, channel: %2")
+             .arg(describeClient(), channelName));
+    health().markRabbitDisconnected();
+    m_isConnected = false;
+}
+
+void ServiceRabbit::onError(const QString& error) {
+    logE(QStringLiteral("An error occurred: %1 client: %2, channel: %3")
+             .arg(error, describeClient(), channelName));
+    health().markRabbitError(error);
+    m_isConnected = false;
+}
+
+QCoro::Task<void> ServiceRabbit::stopListen() {
+    logI(
+        QStringLiteral("Rabbit stopListen запрошен isConnected[%1]").arg(m_isConnected ? u"true" : u"false"));
+    health().markRabbitDisconnected();
+    ++m_listenGeneration;
+    if (m_client) {
+        QPointer<ServiceRabbit> self(this);
+        try {
+            co_await m_client->close();
+        } catch (const std::exception& error) {
+            logE(QStringLiteral("Rabbit stopListen: ошибка закрытия AMQP client"), error);
+        }
+        if (!self)
+            co_return;
+    }
+    m_isConnected = false;
+}
+
+void ServiceRabbit::releaseClient() {
+    if (!m_client)
+        return;
+    m_client->disconnect(this);
+    // Not deleted at once: a signal of this client may be what brought us here.
+    m_client.release()->deleteLater();
+}
+
+QCoro::Task<void> ServiceRabbit::recoverConnection() {
+    if (m_isDisposed || m_isRecovering)
+        co_return;
+    m_isRecovering = true;
+    logI(QStringLiteral("Rabbit recoverConnection: HTTP connect + subscribe"));
+    m_lastCreatedAt.reset();
+    QPointer<ServiceRabbit> self(this);
+    try {
+        auto& terminals = di.get<ServiceTerminals>();
+        co_await terminals.sendConnect(false, false);
+        co_await terminals.sendSubscribe(QStringLiteral("rabbit_reconnect"), false, false);
+    } catch (const std::exception& error) {
+        logE(QStringLiteral("Rabbit recoverConnection: ошибка"), error);
+    }
+    if (self)
+        m_isRecovering = false;
+}
+
+QString ServiceRabbit::masked(const QByteArray& body) {
+    // The value of every "settings_pin" key, quoted or not, becomes "***".
+    static const QRegularExpression pin(
+        QStringLiteral(R"(("settings_pin"\s*:\s*)("(?:[^"\\]|\\.)*"|[^,}\]\s]+))"));
+    QString text = QString::fromUtf8(body);
+    text.replace(pin, QStringLiteral(R"(\1"***")"));
+    return text;
+}
+
+void ServiceRabbit::onMessage(const QByteArray& body) {
+    logD(QStringLiteral("Received ") + masked(body));
+    health().markRabbitMessageReceived();
+    try {
+        const Json json = JsonReader::parse(body.toStdString());
+        route(RabbitMessage::fromJson(JsonReader(json)));
+    } catch (const std::exception& error) {
+        logE(QStringLiteral("Failed decode payload [%1]").arg(masked(body)), error);
+        health().markRabbitDecodeError(QString::fromUtf8(error.what()));
+        ErrorReporter::reportException(
+            QString::fromLatin1(typeid(error).name()).remove(QRegularExpression(QStringLiteral("^\\d+"))),
+            QString::fromUtf8(error.what()), QStringLiteral("ServiceRabbit.onMessage"));
+    }
+}
+
+void ServiceRabbit::ignore(const QString& reason) {
+    health().markRabbitIgnored(reason);
+}
+
+void ServiceRabbit::route(const RabbitMessage& message) {
+    const auto& terminals = di.get<ServiceTerminals>();
+    const QString expectedComponent = di.get<Config>().componentKey();
+    const auto [terminalId, componentKey] = message.addressee();
+    if (terminalId != terminals.terminalId() || componentKey != expectedComponent) {
+        logT(QStringLiteral("Игнор сообщения: не совпали terminalId или componentKey messageTerminalId[%1] "
+                            "expectedTerminalId[%2] messageComponentKey[%3] expectedComponentKey[%4]")
+                 .arg(terminalId, terminals.terminalId(), componentKey, expectedComponent));
+        ignore(QStringLiteral("несовпадение_terminal_или_component"));
+        return;
+    }
+    if (const auto* update = message.configUpdate()) {
+        di.get<ServiceTerminals>().updateConfig(update->data);
+        return;
+    }
+    const CreateTaskData& task = *message.task();
+    if (task.isGsUpdateContext()) {
+        applyContext(task);
+    } else if (task.isGuestScreenPing()) {
+        launchGuarded(di.get<PingTaskHandler>().handle(task.id));
+    } else {
+        logT(QStringLiteral("Игнор rabbit-сообщения с неподдерживаемым методом method[%1]")
+                 .arg(message.method));
+        ignore(QStringLiteral("неподдерживаемый_метод"));
+    }
+}
+
+namespace {
+QString printed(const std::optional<QDateTime>& time) {
+    return time ? time->toString(Qt::ISODateWithMs) : QStringLiteral("null");
+}
+QString printed(const std::optional<QString>& text) {
+    return text.value_or(QStringLiteral("null"));
+}
+} // namespace
+
+void ServiceRabbit::applyContext(const CreateTaskData& task) {
+    const AppContext& context = *task.context;
+    const auto& pairing = di.get<ServicePayloads>().data();
+    const std::optional<QString> payloadTerminalId =
+        pairing ? std::optional(pairing->payload.connection.terminalId) : std::nullopt;
+    if (!pairing || !context.terminalId || *context.terminalId != *payloadTerminalId) {
+        logI(QStringLiteral(
+                 "Игнор сообщения от другого терминала. messageTerminalId[%1] contextTerminalId[%2] "
+                 "payloadTerminalId[%3]")
+                 .arg(task.terminalId, printed(context.terminalId), printed(payloadTerminalId)));
+        ignore(QStringLiteral("несовпадение_payload_terminal"));
+        return;
+    }
+    const auto& timings = LinkTimings::current();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime horizon = now.addMSecs(timings.futureTolerance.count());
+    const std::optional<QDateTime>& created = task.createdAt;
+    if (m_lastCreatedAt && *m_lastCreatedAt > horizon) {
+        logE(QStringLiteral("Сброс некорректного prevCreatedAt из будущего prevCreatedAt[%1] now[%2]")
+                 .arg(printed(m_lastCreatedAt), printed(now)));
+        m_lastCreatedAt.reset();
+    }
+    if (created && *created > horizon) {
+        logE(QStringLiteral("Игнор сообщения с подозрительным createdAt из будущего newCreatedAt[%1] now[%2]")
+                 .arg(printed(created), printed(now)));
+        ignore(QStringLiteral("createdAt_из_будущего"));
+        return;
+    }
+    const std::optional<QDateTime> prev = m_lastCreatedAt;
+    if (prev && created && *created < *prev) {
+        const qint64 deltaMs = created->msecsTo(*prev);
+        const QString times = QStringLiteral("prevCreatedAt[%1] newCreatedAt[%2] deltaMs[%3]")
+                                  .arg(printed(prev), printed(created), QString::number(deltaMs));
+        if (deltaMs > timings.reorderWindow.count()) {
+            logI(QStringLiteral("Игнор старого сообщения. ") + times);
+            ignore(QStringLiteral("старое_сообщение"));
+            return;
+        }
+        logI(QStringLiteral("Принимаем слегка несортированное сообщение ") + times);
+    }
+    if (!created)
+        logI(QStringLiteral("Применяем контекст без createdAt prevCreatedAt[%1] contextTerminalId[%2]")
+                 .arg(printed(prev), printed(context.terminalId)));
+    m_lastCreatedAt = created;
+    const std::optional<Order>& order = context.order;
+    logI(QStringLiteral(
+             "Применяем app context createdAt[%1] currentIikoScreen[%2] orderOpened[%3] orderId[%4] "
+             "orderNumber[%5]")
+             .arg(printed(created), printed(context.currentIikoScreen),
+                  context.orderOpened ? (*context.orderOpened ? u"true" : u"false") : u"null",
+                  order ? order->id : QStringLiteral("null"),
+                  order ? printed(order->number) : QStringLiteral("null")));
+    di.get<ServiceAppContext>().setContext(context);
+    di.get<ServiceTerminals>().updateSubscribedAt();
+    health().markContextUpdated(task.createdAtText);
+}
+
+void ServiceRabbit::onDispose() {
+    m_isDisposed = true;
+    logI(
+        QStringLiteral("Rabbit stopListen запрошен isConnected[%1]").arg(m_isConnected ? u"true" : u"false"));
+    if (di.isRegistered<ServiceConnectionHealth>()) // it may already be gone at shutdown
+        health().markRabbitDisconnected();
+    ++m_listenGeneration;
+    m_client.reset(); // closes the connection and joins its worker
+    m_isConnected = false;
+}
+
+#include "ServiceRabbit.moc"

@@ -1,0 +1,47 @@
+#include "CreateTaskData.h"
+
+#include <QRegularExpression>
+
+std::optional<QDateTime> CreateTaskData::parseDateTime(const QString& text) {
+    // Qt reads at most milliseconds; finer fractions are cut to them.
+    static const QRegularExpression fraction(QStringLiteral("(\\.\\d{3})\\d+"));
+    QString trimmed = text;
+    trimmed.replace(fraction, QStringLiteral("\\1"));
+    const QDateTime time = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
+    return time.isValid() ? std::optional(time) : std::nullopt;
+}
+
+CreateTaskData CreateTaskData::fromJson(const JsonReader& reader) {
+    CreateTaskData task;
+    task.id = reader.optionalString("id").value_or(QString());
+    task.terminalId = reader.optionalString("terminal_id").value_or(QString());
+    task.componentKey = reader.optionalString("component_key").value_or(QString());
+    task.relativeExpiration = reader.optionalInteger("relative_expiration").value_or(0);
+    task.method = reader.optionalString("method").value_or(QString());
+    task.payload = reader.has("payload") ? reader.raw("payload") : Json();
+    if (task.isGsUpdateContext()) {
+        // A missing, empty or non-object payload is the default context.
+        const bool readable = task.payload.is_object() && !task.payload.empty();
+        task.context = readable ? AppContext::fromJson(reader.object("payload")) : AppContext{};
+    }
+    task.createdAtText = reader.optionalString("created_at");
+    if (task.createdAtText) {
+        task.createdAt = parseDateTime(*task.createdAtText);
+        if (!task.createdAt)
+            JsonReader::fail(reader.pathOf("created_at"), "an ISO 8601 date-time", &reader.raw("created_at"));
+    }
+    return task;
+}
+
+Json CreateTaskData::toJson() const {
+    Json json = Json::object();
+    json["id"] = id.toStdString();
+    json["terminal_id"] = terminalId.toStdString();
+    json["component_key"] = componentKey.toStdString();
+    json["relative_expiration"] = relativeExpiration;
+    json["method"] = method.toStdString();
+    json["payload"] = context ? context->toJson() : payload;
+    if (createdAtText)
+        json["created_at"] = createdAtText->toStdString();
+    return json;
+}

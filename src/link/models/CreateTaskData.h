@@ -1,0 +1,31 @@
+#pragma once
+
+#include "AppContext.h"
+
+#include <QDateTime>
+#include <optional>
+
+// A task the POS plug-in created for this component, as it arrives in a "create_task" message.
+class CreateTaskData : public JsonSerializableModel {
+public:
+    QString id;
+    QString terminalId;
+    QString componentKey;
+    qint64 relativeExpiration = 0;
+    QString method;
+    // The app context of a "gs_update_context" task; other tasks keep their payload as received.
+    std::optional<AppContext> context;
+    Json payload;
+    std::optional<QDateTime> createdAt;
+    std::optional<QString> createdAtText;
+
+    bool isGsUpdateContext() const { return method == QLatin1String("gs_update_context"); }
+    bool isGuestScreenPing() const { return method == QLatin1String("guest_screen_ping"); }
+
+    // Throws JsonDecodeError for a value of a wrong kind, an unreadable context or a bad "created_at".
+    static CreateTaskData fromJson(const JsonReader& reader);
+    // ISO 8601 with or without a zone (without one it is local time); absent when not a date-time.
+    static std::optional<QDateTime> parseDateTime(const QString& text);
+    Json toJson() const override;
+    QString typeName() const override { return QStringLiteral("CreateTaskData"); }
+};

@@ -1,0 +1,229 @@
+#include "ConfigProduct.h"
+#include "LinkTimings.h"
+#include "PingTaskHandler.h"
+#include "Registry.h"
+#include "ServiceAppContext.h"
+#include "ServiceConnectionHealth.h"
+#include "ServicePayloads.h"
+#include "ServiceRabbit.h"
+#include "ServiceTerminals.h"
+#include "TestEnvironment.h"
+#include "ToolsEventBus.h"
+
+#include <QDateTime>
+
+namespace {
+const QString pairedTerminal = QStringLiteral("pos-1");
+
+struct Envelope {
+    QString method = QStringLiteral("create_task");
+    QString terminalId; // empty: the local one
+    QString component = QStringLiteral("guest-screen-app");
+    QString taskMethod = QStringLiteral("gs_update_context");
+    QString contextTerminal = pairedTerminal;
+    std::optional<qint64> createdAtSeconds; // relative to now
+    QString screen = QStringLiteral("OrderScreen");
+};
+
+QByteArray body(const Envelope& e, const QString& localTerminal) {
+    Json context = Json::object();
+    if (!e.contextTerminal.isEmpty())
+        context["terminalId"] = e.contextTerminal.toStdString();
+    context["currentIikoScreen"] = e.screen.toStdString();
+    Json data = Json::object();
+    data["id"] = "task-1";
+    data["terminal_id"] = (e.terminalId.isEmpty() ? localTerminal : e.terminalId).toStdString();
+    data["component_key"] = e.component.toStdString();
+    data["method"] = e.taskMethod.toStdString();
+    data["payload"] = context;
+    if (e.createdAtSeconds)
+        data["created_at"] = QDateTime::currentDateTimeUtc()
+                                 .addSecs(*e.createdAtSeconds)
+                                 .toString(Qt::ISODateWithMs)
+                                 .toStdString();
+    Json envelope = Json::object();
+    envelope["method"] = e.method.toStdString();
+    envelope["data"] = data;
+    return QByteArray::fromStdString(envelope.dump());
+}
+} // namespace
+
+class MessageFilterTest : public ServiceTest {
+protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        setUpStorage();
+        di.registerSingleton<Config>(std::make_shared<ConfigProduct>(DeploymentSettings()));
+        di.registerSingleton<LinkTimings>(std::make_shared<LinkTimings>());
+        di.registerSingleton<ToolsEventBus>(std::make_shared<ToolsEventBus>());
+        for (auto* registration :
+             {+[] {
+                  di.registerLazySingleton<ServicePayloads>(
+                      [] { return std::make_shared<ServicePayloads>(); });
+              },
+              +[] {
+                  di.registerLazySingleton<ServiceTerminals>(
+                      [] { return std::make_shared<ServiceTerminals>(); });
+              },
+              +[] {
+                  di.registerLazySingleton<ServiceAppContext>(
+                      [] { return std::make_shared<ServiceAppContext>(); });
+              },
+              +[] {
+                  di.registerLazySingleton<ServiceConnectionHealth>(
+                      [] { return std::make_shared<ServiceConnectionHealth>(); });
+              },
+              +[] {
+                  di.registerLazySingleton<ServiceRabbit>([] { return std::make_shared<ServiceRabbit>(); });
+              },
+              +[] {
+                  di.registerLazySingleton<PingTaskHandler>(
+                      [] { return std::make_shared<PingTaskHandler>(); });
+              }})
+            registration();
+        di.get<ServiceTerminals>().init();
+        pair();
+    }
+    void pair() {
+        RootPayload root;
+        root.payload.connection.terminalId = pairedTerminal;
+        root.payload.connection.componentName = QStringLiteral("plugin");
+        di.get<ServicePayloads>().setData(root);
+    }
+    QString local() const { return di.get<ServiceTerminals>().terminalId(); }
+    void send(const Envelope& e) { di.get<ServiceRabbit>().onMessage(body(e, local())); }
+    std::optional<QString> currentScreen() const {
+        auto context = di.get<ServiceAppContext>().context();
+        return context ? context->currentIikoScreen : std::nullopt;
+    }
+    const ServiceConnectionHealth::Counters& counters() const {
+        return di.get<ServiceConnectionHealth>().counters();
+    }
+};
+
+TEST_F(MessageFilterTest, EachEnvelopeIsAppliedOrIgnoredWithItsReason) {
+    struct Case {
+        const char* name;
+        Envelope envelope;
+        const char* ignoredBy; // nullptr: applied
+    };
+    const std::vector<Case> cases{
+        {"in order", {.createdAtSeconds = 0, .screen = QStringLiteral("A")}, nullptr},
+        {"another local terminal",
+         {.terminalId = QStringLiteral("other"), .screen = QStringLiteral("X")},
+         "несовпадение_terminal_или_component"},
+        {"another component",
+         {.component = QStringLiteral("kiosk"), .screen = QStringLiteral("X")},
+         "несовпадение_terminal_или_component"},
+        {"unknown envelope method",
+         {.method = QStringLiteral("other"), .screen = QStringLiteral("X")},
+         "несовпадение_terminal_или_component"},
+        {"foreign POS terminal",
+         {.contextTerminal = QStringLiteral("pos-2"), .screen = QStringLiteral("X")},
+         "несовпадение_payload_terminal"},
+        {"context without a terminal",
+         {.contextTerminal = QString(), .screen = QStringLiteral("X")},
+         "несовпадение_payload_terminal"},
+        {"301 s in the future",
+         {.createdAtSeconds = 301, .screen = QStringLiteral("X")},
+         "createdAt_из_будущего"},
+        {"unsupported task",
+         {.taskMethod = QStringLiteral("other"), .screen = QStringLiteral("X")},
+         "неподдерживаемый_метод"},
+        {"15 s older than the last",
+         {.createdAtSeconds = -15, .screen = QStringLiteral("X")},
+         "старое_сообщение"},
+        {"5 s older than the last", {.createdAtSeconds = -5, .screen = QStringLiteral("B")}, nullptr},
+        {"299 s in the future", {.createdAtSeconds = 299, .screen = QStringLiteral("C")}, nullptr},
+        {"without created_at", {.screen = QStringLiteral("D")}, nullptr},
+        {"far older, but the baseline is gone",
+         {.createdAtSeconds = -1000, .screen = QStringLiteral("E")},
+         nullptr},
+    };
+    int applied = 0;
+    for (const auto& c : cases) {
+        const auto before =
+            counters().ignoredByReason.count(QString::fromUtf8(c.ignoredBy ? c.ignoredBy : ""));
+        send(c.envelope);
+        if (c.ignoredBy) {
+            EXPECT_EQ(counters().ignoredByReason.count(QString::fromUtf8(c.ignoredBy)), before + 1) << c.name;
+            EXPECT_NE(currentScreen(), QStringLiteral("X")) << c.name;
+        } else {
+            ++applied;
+            EXPECT_EQ(currentScreen(), c.envelope.screen) << c.name;
+        }
+    }
+    EXPECT_EQ(counters().contextUpdates, applied);
+    EXPECT_EQ(counters().rabbitMessages, int(cases.size()));
+    EXPECT_EQ(counters().rabbitDecodeErrors, 0);
+    EXPECT_TRUE(logContains(QStringLiteral("Принимаем слегка несортированное сообщение")));
+}
+
+TEST_F(MessageFilterTest, UnpairedScreensIgnoreContexts) {
+    di.get<ServicePayloads>().clear();
+    send({.screen = QStringLiteral("X")});
+    EXPECT_EQ(counters().ignoredByReason.count(QStringLiteral("несовпадение_payload_terminal")), 1);
+    EXPECT_FALSE(currentScreen());
+}
+
+TEST_F(MessageFilterTest, BadMessagesAreCountedAndTheNextOneIsHandled) {
+    const std::vector<QByteArray> bad{
+        "not json",
+        "[1,2]",
+        R"({"method":"create_task"})",
+        R"({"method":5,"data":{}})",
+        QByteArray(
+            R"({"method":"create_task","data":{"terminal_id":"T","component_key":"guest-screen-app","method":"gs_update_context","created_at":"yesterday"}})"),
+        QByteArray(
+            R"({"method":"create_task","data":{"terminal_id":"T","component_key":"guest-screen-app","method":"gs_update_context","payload":{"terminalId":"pos-1","orderOpened":"yes"}}})"),
+    };
+    for (QByteArray message : bad) {
+        message.replace("\"T\"", ("\"" + local() + "\"").toUtf8());
+        di.get<ServiceRabbit>().onMessage(message);
+    }
+    EXPECT_EQ(counters().rabbitDecodeErrors, int(bad.size()));
+    EXPECT_EQ(logLines().filter(QStringLiteral("Failed decode payload [")).size(), int(bad.size()));
+    send({.screen = QStringLiteral("after")});
+    EXPECT_EQ(currentScreen(), QStringLiteral("after"));
+}
+
+TEST_F(MessageFilterTest, TheSettingsPinNeverReachesTheLog) {
+    const QByteArray update =
+        QStringLiteral(
+            R"({"method":"update_config","data":{"terminal_id":"%1","key":"guest-screen-app","data":{"settings_pin":"9731","session_timeout_minutes":15}}})")
+            .arg(local())
+            .toUtf8();
+    di.get<ServiceRabbit>().onMessage(update);
+    di.get<ServiceRabbit>().onMessage(QByteArray(R"({"broken": "settings_pin" : "9731")") +
+                                      QByteArray(R"(, "settings_pin": 9731})"));
+    EXPECT_TRUE(logContains(QStringLiteral("\"settings_pin\":\"***\"")));
+    EXPECT_FALSE(logLines().join('\n').contains(QStringLiteral("9731")));
+}
+
+TEST_F(MessageFilterTest, ABurstOfMixedMessagesKeepsEveryCounterExact) {
+    // Every fifth message is foreign, every seventh is broken; contexts move forward one second each.
+    int expectedApplied = 0, expectedForeign = 0, expectedBroken = 0;
+    QString lastApplied;
+    for (int i = 0; i < 10000; ++i) {
+        const QString screen = QStringLiteral("S%1").arg(i);
+        if (i % 7 == 3) {
+            di.get<ServiceRabbit>().onMessage("{broken");
+            ++expectedBroken;
+        } else if (i % 5 == 0) {
+            send({.contextTerminal = QStringLiteral("pos-9"),
+                  .createdAtSeconds = i - 20000,
+                  .screen = screen});
+            ++expectedForeign;
+        } else {
+            send({.createdAtSeconds = i - 20000, .screen = screen});
+            ++expectedApplied;
+            lastApplied = screen;
+        }
+    }
+    EXPECT_EQ(counters().rabbitMessages, 10000);
+    EXPECT_EQ(counters().contextUpdates, expectedApplied);
+    EXPECT_EQ(counters().rabbitDecodeErrors, expectedBroken);
+    EXPECT_EQ(counters().ignoredByReason.count(QStringLiteral("несовпадение_payload_terminal")),
+              expectedForeign);
+    EXPECT_EQ(currentScreen(), lastApplied);
+}

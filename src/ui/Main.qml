@@ -1,18 +1,13 @@
 import QtQuick
-import GuestScreen
-import GuestScreen.Services
 
-// The one window; C++ decides whether it is full screen or a plain window and keeps the display
-// scale current with its size.
+// The one window; C++ decides whether it is full screen or a plain window.
 Window {
     id: root
-    property bool live: true
     visible: false
     title: "Guest screen"
-    color: Design.basic.colorPlainFFFFFF
+    color: "#FFFFFF"
 
-    AppShell {
+    ScreenHome {
         anchors.fill: parent
-        live: root.live
     }
 }

@@ -5,13 +5,15 @@
 #include "CredentialVault.h"
 #include "ErrorReportingClient.h"
 #include "HttpClientSettings.h"
+#include "LinkTimings.h"
 #include "Log.h"
 #include "LogSenderOutput.h"
 #include "LoggerSetup.h"
-#include "LinkTimings.h"
 #include "PayloadsRestClient.h"
+#include "PingTaskHandler.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
+#include "ServiceAssets.h"
 #include "ServiceAuth.h"
 #include "ServiceConnectionHealth.h"
 #include "ServiceDevice.h"
@@ -21,7 +23,6 @@
 #include "ServiceHalvexDebug.h"
 #include "ServiceHalvexDesign.h"
 #include "ServiceLogSender.h"
-#include "PingTaskHandler.h"
 #include "ServicePayloads.h"
 #include "ServiceRabbit.h"
 #include "ServiceTerminals.h"
@@ -104,6 +105,7 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config) {
         logE(QStringLiteral("settings problem"), problem);
     di.get<Translate>().init();
     co_await di.get<ServiceHalvexBuildConfig>().init();
+    di.get<ServiceAssets>().init();
     di.get<ToolsFlushbar>().setMessageColor(QStringLiteral("#8FC056"));
     auto& auth = di.get<ServiceAuth>();
     auth.init();
@@ -135,6 +137,7 @@ QCoro::Task<void> App::setupDI() {
         return std::make_shared<ServiceHalvexBuildConfig>(
             ServiceHalvexBuildConfig::optionsFrom(di.get<Config>().settings()));
     });
+    lazy<ServiceAssets>();
     lazy<HttpClientSettings>();
     di.registerLazySingleton<AuthRestClient>(&AuthRestClient::create);
     di.registerLazySingleton<TerminalsRestClient>(&TerminalsRestClient::create);
@@ -167,8 +170,8 @@ void App::setupSupportDI(std::vector<std::shared_ptr<LogOutput>> extraOutputs) {
     lazy<ToolsProgressIndicator>();
     lazy<ToolsFlushbar>();
     lazy<ToolsErrorDisplay>();
-    di.registerFactory<WrapperPackageInfo>(
-        std::function<std::shared_ptr<WrapperPackageInfo>()>([] { return std::make_shared<WrapperPackageInfo>(); }));
+    di.registerFactory<WrapperPackageInfo>(std::function<std::shared_ptr<WrapperPackageInfo>()>(
+        [] { return std::make_shared<WrapperPackageInfo>(); }));
     UtilsTimer::registerFactory();
     LoggerSetup::Options options;
     options.additional = std::move(extraOutputs);

@@ -9,9 +9,20 @@ struct LaunchOptions {
     int windowWidth = 0; // 0: borderless full screen
     int windowHeight = 0;
     bool help = false;
+    // --self-test: compile every view and exit.
+    bool selfTest = false;
+    // --render-context FILE: draw the screen for that context into `renderOut` and exit.
+    QString renderContext;
+    QString renderPreset;
+    QString renderTheme;
+    int renderWidth = 1024;
+    int renderHeight = 768;
+    QString renderOut;
     QString error;
     QStringList payloadArgs;
 
     static LaunchOptions parse(const QStringList& arguments);
+    // The two modes that draw off screen, seen before the application object exists.
+    static bool isOffscreenMode(int argc, char** argv);
     static QString helpText();
 };

@@ -5,18 +5,43 @@
 #include "LaunchOptions.h"
 #include "Log.h"
 #include "Registry.h"
+#include "ScreenHomeLink.h"
+#include "ScreenRender.h"
 #include "UnhandledErrors.h"
 
+#include <QQuickWindow>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(GuestScreenPlugin)
 
 namespace {
+// What runs once start-up is done: the screen, or one of the two off-screen modes, which exit.
+void runUi(const LaunchOptions& options) {
+    const auto& startPayload = App::startPayloadData();
+    di.registerSingleton<ScreenHomeLink>(std::make_shared<ScreenHomeLink>(ScreenHomeLink::fromServices(
+        startPayload ? std::optional<Json>(startPayload->toJson()) : std::nullopt)));
+    if (!options.selfTest && options.renderContext.isEmpty()) {
+        AppRoot::instanceApp(options.windowWidth, options.windowHeight);
+        return;
+    }
+    // Inside the event loop, so that exit() ends it.
+    QTimer::singleShot(0, [options] {
+        if (options.selfTest) {
+            QCoreApplication::exit(AppRoot::selfTest() == 0 ? 0 : 1);
+            return;
+        }
+        const ScreenRender::Request request{options.renderContext, options.renderPreset, options.renderTheme,
+                                            QSize(options.renderWidth, options.renderHeight),
+                                            options.renderOut};
+        QCoreApplication::exit(ScreenRender::render(request) ? 0 : 1);
+    });
+}
+
 QCoro::Task<void> run(std::shared_ptr<Config> config, LaunchOptions options) {
     try {
-        co_await App::start(std::move(config), options.payloadArgs,
-                            [options] { AppRoot::instanceApp(options.windowWidth, options.windowHeight); });
+        co_await App::start(std::move(config), options.payloadArgs, [options] { runUi(options); });
     } catch (const std::exception& error) {
         logE(QStringLiteral("Start failed, the screen cannot run"), error);
         QCoreApplication::exit(1);
@@ -25,6 +50,11 @@ QCoro::Task<void> run(std::shared_ptr<Config> config, LaunchOptions options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The off-screen modes draw with the software renderer and need no display.
+    if (LaunchOptions::isOffscreenMode(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
     GuestApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("guest-screen"));
     app.setApplicationVersion(QStringLiteral(GS_VERSION));

@@ -213,6 +213,25 @@ QString ServiceHalvexDesign::designedAsset() const {
                         [](const auto&) { return QStringLiteral("assets/modern/image_promo.png"); });
 }
 
+namespace {
+template <typename T>
+QVariant orUndefined(const std::optional<T>& value) {
+    return value ? QVariant::fromValue(*value) : QVariant();
+}
+} // namespace
+
+QVariant ServiceHalvexDesign::buttonPrimaryTextColor() const {
+    return orUndefined(m_designConfig.buttonPrimaryTextColor);
+}
+
+QVariant ServiceHalvexDesign::buttonBorderRadius() const {
+    return orUndefined(m_designConfig.buttonBorderRadius);
+}
+
+QVariant ServiceHalvexDesign::preloaderTone() const {
+    return orUndefined(m_designConfig.preloaderTone);
+}
+
 QString ServiceHalvexDesign::toUpperCaseIfDefault(const QString& text) const {
     return m_designConfig.isDefaultUpperCase() ? text.toUpper() : text;
 }

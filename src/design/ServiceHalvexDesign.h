@@ -33,6 +33,14 @@ class ServiceHalvexDesign : public QObject {
     /** @brief True where an element made only for the modern preset is shown. */
     Q_PROPERTY(bool onlyModern READ onlyModern NOTIFY designChanged)
     Q_PROPERTY(QString designedAsset READ designedAsset NOTIFY designChanged)
+    /** @brief Titles and button labels are shown in capitals (the design's "caps" is not false). */
+    Q_PROPERTY(bool isUpperCase READ isUpperCase NOTIFY designChanged)
+    /** @brief The configuration's "button_primary_text_color", or undefined. */
+    Q_PROPERTY(QVariant buttonPrimaryTextColor READ buttonPrimaryTextColor NOTIFY designChanged)
+    /** @brief The configuration's "button_border_radius", or undefined. */
+    Q_PROPERTY(QVariant buttonBorderRadius READ buttonBorderRadius NOTIFY designChanged)
+    /** @brief The configuration's "preloader_tone", or undefined. */
+    Q_PROPERTY(QVariant preloaderTone READ preloaderTone NOTIFY designChanged)
 
 public:
     ServiceHalvexDesign();
@@ -83,7 +91,11 @@ public:
     bool onlyBasic() const;
     bool onlyModern() const;
     QString designedAsset() const;
+    QVariant buttonPrimaryTextColor() const;
+    QVariant buttonBorderRadius() const;
+    QVariant preloaderTone() const;
     QString toUpperCaseIfDefault(const QString& text) const;
+    bool isUpperCase() const { return m_designConfig.isDefaultUpperCase(); }
 
     QVariantMap basicRoles() const { return m_roles[0]; }
     QVariantMap classicRoles() const { return m_roles[1]; }

@@ -1,31 +1,56 @@
 #include "AppRoot.h"
 
+#include "DefaultErrorAlerts.h"
 #include "Log.h"
 #include "PlatformDevice.h"
+#include "Registry.h"
+#include "ServiceDisplayScale.h"
+#include "UiModule.h"
 
+#include <QEventLoop>
+#include <QImage>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
+#include <QTimer>
 #include <memory>
 
 namespace {
+const QUrl mainUrl(QStringLiteral("qrc:/qt/qml/GuestScreen/Main.qml"));
+
 std::unique_ptr<QQmlApplicationEngine>& engine() {
     static std::unique_ptr<QQmlApplicationEngine> instance;
     return instance;
 }
+
+QQuickWindow* load(bool live) {
+    engine() = std::make_unique<QQmlApplicationEngine>();
+    UiModule::setUpEngine(*engine());
+    engine()->setInitialProperties({{QStringLiteral("live"), live}});
+    engine()->load(mainUrl);
+    QQuickWindow* root = AppRoot::window();
+    if (!root) {
+        logE(QStringLiteral("the main window did not load"));
+        return nullptr;
+    }
+    // The scale is measured before the first layout and again whenever the window's size changes.
+    const auto measure = [root] { di.get<ServiceDisplayScale>().init(root); };
+    QObject::connect(root, &QWindow::widthChanged, root, measure);
+    QObject::connect(root, &QWindow::heightChanged, root, measure);
+    return root;
+}
 } // namespace
 
 void AppRoot::instanceApp(int windowWidth, int windowHeight) {
-    engine() = std::make_unique<QQmlApplicationEngine>();
-    engine()->load(QUrl(QStringLiteral("qrc:/qt/qml/GuestScreen/Main.qml")));
-    QQuickWindow* root = window();
-    if (!root) {
-        logE(QStringLiteral("the main window did not load"));
+    QQuickWindow* root = load(true);
+    if (!root)
         return;
-    }
     QObject::connect(
         root, &QQuickWindow::frameSwapped, root, [] { logI(QStringLiteral("first frame")); },
         Qt::SingleShotConnection);
     PlatformDevice::present(root, windowWidth, windowHeight);
+    di.get<ServiceDisplayScale>().init(root);
+    di.get<DefaultErrorAlerts>().attach();
 }
 
 QQuickWindow* AppRoot::window() {
@@ -36,4 +61,45 @@ QQuickWindow* AppRoot::window() {
 
 void AppRoot::close() {
     engine().reset();
+}
+
+bool AppRoot::renderToFile(QSize size, const QString& path) {
+    QQuickWindow* root = load(false);
+    if (!root)
+        return false;
+    root->resize(size);
+    di.get<ServiceDisplayScale>().init(root);
+    root->show();
+    // The first frame, then time for the entry animations (the longest takes 500 ms) to end.
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::seconds(10), &loop, &QEventLoop::quit);
+    QObject::connect(
+        root, &QQuickWindow::frameSwapped, &loop,
+        [&loop] { QTimer::singleShot(std::chrono::milliseconds(700), &loop, &QEventLoop::quit); },
+        Qt::SingleShotConnection);
+    loop.exec();
+    const QImage image = root->grabWindow();
+    close();
+    if (image.isNull() || !image.save(path, "PNG")) {
+        logE(QStringLiteral("Render failed: %1").arg(path));
+        return false;
+    }
+    logI(QStringLiteral("Rendered %1x%2 into %3").arg(size.width()).arg(size.height()).arg(path));
+    return true;
+}
+
+int AppRoot::selfTest() {
+    QQmlEngine qml;
+    UiModule::setUpEngine(qml);
+    int failures = 0;
+    for (const QString& url : UiModule::componentUrls()) {
+        QQmlComponent component(&qml, QUrl(url));
+        if (component.isError()) {
+            ++failures;
+            logE(QStringLiteral("Self-test: %1 did not load").arg(url), component.errorString());
+        } else {
+            logI(QStringLiteral("Self-test: %1 loads").arg(url));
+        }
+    }
+    return failures;
 }

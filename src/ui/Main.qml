@@ -1,13 +1,18 @@
 import QtQuick
+import GuestScreen
+import GuestScreen.Services
 
-// The one window; C++ decides whether it is full screen or a plain window.
+// The one window; C++ decides whether it is full screen or a plain window and keeps the display
+// scale current with its size.
 Window {
     id: root
+    property bool live: true
     visible: false
     title: "Guest screen"
-    color: "#FFFFFF"
+    color: Design.basic.colorPlainFFFFFF
 
-    ScreenHome {
+    AppShell {
         anchors.fill: parent
+        live: root.live
     }
 }

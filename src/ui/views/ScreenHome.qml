@@ -1,6 +1,92 @@
 import QtQuick
+import GuestScreen
+import GuestScreen.Services
 
-// The single screen of the guest display.
+// The single screen: the idle carousel, or the guest panel beside the order with the payment dialog
+// over both. A double tap anywhere shows the staff controls for a while.
 Item {
     id: screenHome
+    objectName: "ScreenHome"
+    property bool live: true
+    readonly property alias controller: homeState
+
+    ScreenHomeState {
+        id: homeState
+    }
+    // The bootstrap starts once the first frame is on screen.
+    Connections {
+        target: screenHome.Window.window
+        enabled: screenHome.live
+        function onFrameSwapped() {
+            homeState.onFirstFrame();
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        onDoubleClicked: homeState.onDoubleTap()
+    }
+
+    Loader {
+        objectName: "idle"
+        anchors.fill: parent
+        active: homeState.isIdle
+        sourceComponent: WidgetIdle {}
+    }
+    WidgetAppScaffold {
+        objectName: "HomeScreen_ScaffoldKey"
+        anchors.fill: parent
+        visible: !homeState.isIdle
+        setsSystemOverlay: false
+        backgroundColor: Design.configSwitch(Design.basic.colorPlainFFFFFF, Design.classic.colorBasic080808, Design.modern.colorGeneralFF6060)
+        onWidthChanged: if (visible) homeState.logScreenParams(width, height)
+
+        Rectangle {
+            id: leftPanel
+            objectName: "leftPanel"
+            width: parent.width * homeState.leftFlex / (homeState.leftFlex + homeState.rightFlex)
+            height: parent.height
+            color: Design.configSwitch(Design.basic.colorBasicF8F8F8, Design.classic.colorBasicF8F8F8, Design.modern.colorBasicF0F0F0)
+
+            Column {
+                anchors.fill: parent
+                anchors.topMargin: DisplayScale.h(20)
+                anchors.bottomMargin: DisplayScale.h(20)
+                spacing: DisplayScale.h(20)
+
+                Loader {
+                    id: guestPanel
+                    objectName: "guestPanel"
+                    width: parent.width
+                    sourceComponent: homeState.hasClient ? clientPanel : anonymPanel
+                }
+                WidgetPromoBar {
+                    objectName: "promoBar"
+                    width: parent.width
+                    height: parent.height - guestPanel.height - parent.spacing
+                    visible: homeState.showPromoBar
+                }
+            }
+        }
+        WidgetOrder {
+            objectName: "order"
+            x: leftPanel.width
+            width: parent.width - leftPanel.width
+            height: parent.height
+            showSettings: homeState.showSettings
+        }
+        Loader {
+            objectName: "payment"
+            anchors.fill: parent
+            active: homeState.showPayment
+            sourceComponent: DialogPayment {}
+        }
+    }
+    Component {
+        id: clientPanel
+        WidgetClient {}
+    }
+    Component {
+        id: anonymPanel
+        WidgetAnonym {}
+    }
 }

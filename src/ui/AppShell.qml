@@ -1,0 +1,44 @@
+import QtQuick
+import GuestScreen
+import GuestScreen.Services
+
+// The application root: the home screen, the routes above it, the toast layer, the design mock-up
+// slot and, over everything, the progress overlay. The back key goes to the navigator.
+Item {
+    id: shell
+    objectName: "AppShell"
+    property bool live: true
+    focus: true
+    Keys.onEscapePressed: back()
+    Keys.onBackPressed: back()
+
+    // While the progress overlay is up, the back action is its own.
+    function back() {
+        if (Progress.visible)
+            Progress.backAction();
+        else
+            Navigator.backAction();
+    }
+
+    ScreenHome {
+        anchors.fill: parent
+        live: shell.live
+    }
+    NavigatorHost {
+        anchors.fill: parent
+    }
+    ToastLayer {
+        anchors.fill: parent
+        text: Flushbar.text
+        toastColor: Flushbar.color
+        shown: Flushbar.visible
+        onCloseRequested: Flushbar.close()
+    }
+    DesignOverlaySlot {
+        anchors.fill: parent
+    }
+    ProgressLayer {
+        anchors.fill: parent
+        shown: Progress.visible
+    }
+}

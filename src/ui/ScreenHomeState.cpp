@@ -1,0 +1,194 @@
+#include "ScreenHomeState.h"
+
+#include "EventAppContextChanged.h"
+#include "EventDesignUpdate.h"
+#include "Log.h"
+#include "Registry.h"
+#include "ScreenHomeLink.h"
+#include "ServiceAppContext.h"
+#include "ToolsEventBus.h"
+#include "UiTimings.h"
+#include "UnhandledErrors.h"
+#include "WidgetAlert.h"
+#include "WidgetGeneralDialog.h"
+
+#include <QPointer>
+
+namespace {
+ScreenHomeLink& link() {
+    return di.get<ScreenHomeLink>();
+}
+
+std::shared_ptr<const AppContext> context() {
+    return di.get<ServiceAppContext>().context();
+}
+
+// The pairing dialog runs registration and subscription itself when it succeeds.
+QCoro::Task<void> openConnectDialog() {
+    co_await WidgetGeneralDialog::show(
+        QUrl(QStringLiteral("qrc:/qt/qml/GuestScreen/dialogs/DialogConnect.qml")),
+        QStringLiteral("DialogConnect"), {}, false);
+}
+
+QString errorText(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+} // namespace
+
+ScreenHomeState::ScreenHomeState(QObject* parent)
+    : QObject(parent) {
+    m_hideTimer.setSingleShot(true);
+    connect(&m_hideTimer, &QTimer::timeout, this, [this] { setShowSettings(false); });
+    m_scaleListener = di.get<ServiceDisplayScale>().addListener([this] { Q_EMIT changed(); });
+    auto& bus = di.get<ToolsEventBus>();
+    m_designSubscription =
+        bus.subscribe<EventDesignUpdate>([this](const EventDesignUpdate&) { Q_EMIT changed(); });
+    m_contextSubscription =
+        bus.subscribe<EventAppContextChanged>([this](const EventAppContextChanged&) { Q_EMIT changed(); });
+}
+
+ScreenHomeState::~ScreenHomeState() {
+    if (di.isRegistered<ServiceDisplayScale>())
+        di.get<ServiceDisplayScale>().removeListener(m_scaleListener);
+    m_designSubscription->unsubscribe();
+    m_contextSubscription->unsubscribe();
+}
+
+void ScreenHomeState::onFirstFrame() {
+    if (m_bootstrapStarted)
+        return;
+    m_bootstrapStarted = true;
+    launchGuarded(checkConfig());
+}
+
+QCoro::Task<void> ScreenHomeState::checkConfig() {
+    if (!link().isPaired()) {
+        logI(QStringLiteral("checkConfig: нет привязки, открываем подключение"));
+        launchGuarded(openConnectDialog());
+        co_return;
+    }
+    if (skipBootstrapErrorIfOperational())
+        co_return;
+    QPointer<ScreenHomeState> self(this);
+    std::optional<QString> failure;
+    if (!link().hasToken()) {
+        try {
+            co_await link().getNewToken();
+        } catch (...) {
+            failure = errorText(std::current_exception());
+            logE(QStringLiteral("Failed get new token"), *failure);
+        }
+        if (!self)
+            co_return;
+    }
+    if (!failure) {
+        try {
+            co_await link().sendConnect();
+        } catch (...) {
+            failure = errorText(std::current_exception());
+            logE(QStringLiteral("Failed connect to terminals"), *failure);
+        }
+    }
+    if (!failure) {
+        try {
+            co_await link().sendSubscribe();
+        } catch (...) {
+            failure = errorText(std::current_exception());
+            logE(QStringLiteral("Failed subscribe to updates"), *failure);
+        }
+    }
+    if (failure && self)
+        co_await self->bootstrapFailure(*failure);
+}
+
+QCoro::Task<void> ScreenHomeState::bootstrapFailure(QString error) {
+    if (skipBootstrapErrorIfOperational())
+        co_return;
+    QPointer<ScreenHomeState> self(this);
+    const WidgetAlert alert = WidgetAlert::errorRetry(error, [self] {
+        if (self)
+            launchGuarded(self->checkConfig());
+    });
+    co_await alert.show(false);
+}
+
+bool ScreenHomeState::skipBootstrapErrorIfOperational() const {
+    if (!link().isOperational())
+        return false;
+    logI(QStringLiteral("checkConfig: контекст уже обновляется, bootstrap-ошибку пропускаем"));
+    link().startSubscriptionTimer();
+    return true;
+}
+
+void ScreenHomeState::onDoubleTap() {
+    setShowSettings(!m_showSettings);
+    m_hideTimer.stop();
+    if (m_showSettings)
+        m_hideTimer.start(di.get<UiTimings>().staffControlsHide);
+}
+
+void ScreenHomeState::setShowSettings(bool value) {
+    if (m_showSettings == value)
+        return;
+    m_showSettings = value;
+    Q_EMIT showSettingsChanged();
+}
+
+QVariantMap ScreenHomeState::onDebugTap() const {
+    const auto jsonOrNull = [](const std::optional<Json>& json) {
+        return json ? QVariant(QString::fromStdString(JsonReader::dump(*json))) : QVariant();
+    };
+    std::optional<Json> config = link().terminalConfig();
+    if (config && config->is_object() && config->contains("settings_pin"))
+        (*config)["settings_pin"] = "****";
+    const auto ctx = context();
+    QVariantMap payload;
+    payload[QStringLiteral("terminalId")] = link().terminalId();
+    payload[QStringLiteral("config")] = jsonOrNull(config);
+    payload[QStringLiteral("context")] = jsonOrNull(ctx ? std::optional<Json>(ctx->toJson()) : std::nullopt);
+    payload[QStringLiteral("startPayloadData")] = jsonOrNull(link().startPayloadData());
+    return payload;
+}
+
+void ScreenHomeState::logScreenParams(double width, double height) const {
+    logI(QStringLiteral("ScreenParams isWideScreen[%1] width[%2] height[%3]")
+             .arg(di.get<ServiceDisplayScale>().isWideScreen() ? QStringLiteral("true")
+                                                               : QStringLiteral("false"))
+             .arg(width)
+             .arg(height));
+}
+
+bool ScreenHomeState::isIdle() const {
+    const auto ctx = context();
+    return ctx && ctx->orderOpened != true && !di.get<ServiceAppContext>().getGreetingPromoImages().isEmpty();
+}
+
+bool ScreenHomeState::hasClient() const {
+    const auto ctx = context();
+    return ctx && ctx->order && ctx->order->client;
+}
+
+bool ScreenHomeState::showPromoBar() const {
+    const auto ctx = context();
+    const bool recommendations = ctx && ctx->order && !ctx->order->loyalty.recommendations.isEmpty();
+    return !di.get<ServiceAppContext>().getPromotions().isEmpty() || recommendations;
+}
+
+bool ScreenHomeState::showPayment() const {
+    const auto ctx = context();
+    return ctx && (ctx->isPaymentScreen() || (ctx->order && ctx->order->isPayed()));
+}
+
+int ScreenHomeState::leftFlex() const {
+    return di.get<ServiceDisplayScale>().isWideScreen() ? 540 : 384;
+}
+
+int ScreenHomeState::rightFlex() const {
+    return di.get<ServiceDisplayScale>().isWideScreen() ? 484 : 384;
+}

@@ -1,0 +1,30 @@
+#include "ScreenRender.h"
+
+#include "AppContext.h"
+#include "AppRoot.h"
+#include "Log.h"
+#include "Registry.h"
+#include "ServiceAppContext.h"
+#include "ServiceHalvexDesign.h"
+
+#include <QFile>
+
+bool ScreenRender::render(const Request& request) {
+    QFile file(request.contextFile);
+    if (!file.open(QIODevice::ReadOnly)) {
+        logE(QStringLiteral("Render: cannot read %1").arg(request.contextFile), file.errorString());
+        return false;
+    }
+    try {
+        di.get<ServiceAppContext>().setContext(AppContext::parse(file.readAll().toStdString()));
+    } catch (const std::exception& error) {
+        logE(QStringLiteral("Render: %1 is not a context").arg(request.contextFile), error);
+        return false;
+    }
+    auto& design = di.get<ServiceHalvexDesign>();
+    if (!request.preset.isEmpty())
+        design.setDesignConfigType(request.preset);
+    if (!request.theme.isEmpty())
+        design.setDesignConfigColor(request.theme);
+    return AppRoot::renderToFile(request.size, request.out);
+}

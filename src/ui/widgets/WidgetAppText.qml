@@ -1,0 +1,15 @@
+import QtQuick
+import GuestScreen
+import GuestScreen.Services
+
+// A text in one of the design's font descriptions (Design.textSwitch or a preset role).
+Text {
+    property var textStyle: Design.textSwitch(Design.basic.styleMedium20, Design.classic.styleMedium20,
+                                              Design.modern.styleMedium20)
+    // A weight of its own in place of the style's; -1 keeps the style's.
+    property int weight: -1
+    font: weight < 0 ? textStyle.font : UiTools.withWeight(textStyle.font, weight)
+    lineHeightMode: Text.ProportionalHeight
+    lineHeight: textStyle.lineHeight
+    wrapMode: Text.WordWrap
+}

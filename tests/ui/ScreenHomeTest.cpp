@@ -1,0 +1,173 @@
+#include "Registry.h"
+#include "ScreenHomeState.h"
+#include "ServiceAppContext.h"
+#include "ToolsNavigator.h"
+#include "UiTestSupport.h"
+
+#include <QTest>
+#include <stdexcept>
+
+namespace {
+QCoro::Task<void> failWith(QString text) {
+    throw std::runtime_error(text.toStdString());
+    co_return;
+}
+QCoro::Task<void> succeed() {
+    co_return;
+}
+} // namespace
+
+// A terminal link whose back end is down until `backEndUp`, and which counts the calls it gets.
+class ScreenHomeTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        link().isPaired = [this] { return paired; };
+        link().hasToken = [this] { return hasToken; };
+        link().isOperational = [this] {
+            return subscribed && di.get<ServiceAppContext>().context() != nullptr;
+        };
+        link().getNewToken = [this] {
+            ++tokenCalls;
+            hasToken = backEndUp;
+            return backEndUp ? succeed() : failWith(QStringLiteral("token service unreachable"));
+        };
+        link().sendConnect = [this] {
+            ++connectCalls;
+            return backEndUp ? succeed() : failWith(QStringLiteral("Connection refused"));
+        };
+        link().sendSubscribe = [this] {
+            subscribed = backEndUp;
+            return backEndUp ? succeed() : failWith(QStringLiteral("subscribe failed"));
+        };
+        link().startSubscriptionTimer = [this] { ++timerRestarts; };
+    }
+    QStringList routeNames() const {
+        QStringList names;
+        for (const auto& route : di.get<ToolsNavigator>().routes())
+            names.push_back(route.name);
+        return names;
+    }
+
+    bool paired = true;
+    bool hasToken = true;
+    bool backEndUp = false;
+    bool subscribed = false;
+    int tokenCalls = 0;
+    int connectCalls = 0;
+    int timerRestarts = 0;
+};
+
+TEST_F(ScreenHomeTest, WithoutPairingThePairingDialogOpensAndNothingIsSent) {
+    paired = false;
+    hasToken = false;
+    showAppShell();
+    ScreenHomeState state;
+    state.onFirstFrame();
+    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("DialogConnect")) != nullptr; }));
+    EXPECT_EQ(routeNames(), QStringList{QStringLiteral("DialogConnect")});
+    EXPECT_FALSE(di.get<ToolsNavigator>().routes()[0].isCancelable);
+    EXPECT_EQ(tokenCalls + connectCalls, 0);
+    saveArtifact(QStringLiteral("dialog_connect_placeholder"));
+}
+
+TEST_F(ScreenHomeTest, TheBootstrapRetriesBehindItsAlertUntilTheBackEndComesUp) {
+    showAppShell();
+    ScreenHomeState state;
+    state.onFirstFrame();
+    ASSERT_TRUE(waitUntil([&] { return routeNames() == QStringList{QStringLiteral("alert")}; }));
+    EXPECT_TRUE(logContains(QStringLiteral("Failed connect to terminals")));
+    // The alert presses itself after its (shortened) ten seconds: a second attempt, still down.
+    ASSERT_TRUE(waitUntil([&] { return connectCalls >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return routeNames() == QStringList{QStringLiteral("alert")}; }));
+
+    backEndUp = true;
+    ASSERT_TRUE(waitUntil([&] { return subscribed; }));
+    ASSERT_TRUE(waitUntil([&] { return di.get<ToolsNavigator>().depth() == 0; }));
+    const int attempts = connectCalls;
+    QTest::qWait(400);
+    EXPECT_EQ(connectCalls, attempts);
+}
+
+TEST_F(ScreenHomeTest, AMissingTokenIsFetchedFirstAndItsFailureShowsTheAlert) {
+    hasToken = false;
+    ScreenHomeState state;
+    auto running = state.checkConfig();
+    ASSERT_TRUE(waitUntil([&] { return di.get<ToolsNavigator>().depth() == 1; }));
+    EXPECT_EQ(tokenCalls, 1);
+    EXPECT_EQ(connectCalls, 0);
+    EXPECT_TRUE(logContains(QStringLiteral("Failed get new token")));
+    di.get<ToolsNavigator>().clearBackStack();
+}
+
+TEST_F(ScreenHomeTest, AWorkingLinkSkipsTheBootstrapAndItsErrors) {
+    subscribed = true;
+    setContext(QStringLiteral("order_anonymous_guest.json"));
+    ScreenHomeState state;
+    await(state.checkConfig());
+    EXPECT_EQ(connectCalls, 0);
+    EXPECT_EQ(timerRestarts, 1);
+    EXPECT_EQ(di.get<ToolsNavigator>().depth(), 0);
+    EXPECT_TRUE(
+        logContains(QStringLiteral("checkConfig: контекст уже обновляется, bootstrap-ошибку пропускаем")));
+}
+
+TEST_F(ScreenHomeTest, TheViewFollowsTheContext) {
+    struct Case {
+        QString context; // empty: no context
+        bool failImages;
+        bool idle;
+        bool client;
+        bool payment;
+    };
+    const std::vector<Case> cases{
+        {QString(), false, false, false, false},
+        {QStringLiteral("idle_promo_images.json"), false, true, false, false},
+        {QStringLiteral("idle_promo_images.json"), true, false, false, false},
+        {QStringLiteral("order_anonymous_guest.json"), false, false, false, false},
+        {QStringLiteral("order_loyalty_client.json"), false, false, true, false},
+        {QStringLiteral("payment_screen.json"), false, false, true, true},
+        {QStringLiteral("order_paid.json"), false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.context.toStdString());
+        di.get<ServiceAppContext>().clear();
+        if (!c.context.isEmpty())
+            setContext(c.context);
+        if (c.failImages) {
+            for (const QString& url : di.get<ServiceAppContext>().context()->greetingPromoImages)
+                di.get<ServiceAppContext>().addFailedImageUrl(url);
+        }
+        ScreenHomeState state;
+        EXPECT_EQ(state.isIdle(), c.idle);
+        EXPECT_EQ(state.hasClient(), c.client);
+        EXPECT_EQ(state.showPayment(), c.payment);
+    }
+}
+
+TEST_F(ScreenHomeTest, DoubleTapShowsTheStaffControlsForAWhile) {
+    ScreenHomeState state;
+    state.onDoubleTap();
+    EXPECT_TRUE(state.showSettings());
+    ASSERT_TRUE(waitUntil([&] { return !state.showSettings(); }, std::chrono::seconds(2)));
+
+    state.onDoubleTap();
+    state.onDoubleTap();
+    EXPECT_FALSE(state.showSettings());
+    QTest::qWait(150);
+    EXPECT_FALSE(state.showSettings());
+}
+
+TEST_F(ScreenHomeTest, TheDiagnosticsPayloadHidesThePin) {
+    link().terminalConfig = [] {
+        return std::optional<Json>(Json{{"settings_pin", "1234"}, {"name", "Зал"}});
+    };
+    setContext(QStringLiteral("order_anonymous_guest.json"));
+    ScreenHomeState state;
+    const QVariantMap payload = state.onDebugTap();
+    EXPECT_EQ(payload.value(QStringLiteral("terminalId")).toString(), QStringLiteral("local-terminal"));
+    EXPECT_EQ(payload.value(QStringLiteral("config")).toString(),
+              QStringLiteral(R"({"settings_pin":"****","name":"Зал"})"));
+    EXPECT_TRUE(payload.value(QStringLiteral("context")).toString().contains(QStringLiteral("\"order\"")));
+    EXPECT_FALSE(payload.value(QStringLiteral("startPayloadData")).isValid());
+}

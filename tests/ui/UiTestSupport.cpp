@@ -1,0 +1,121 @@
+#include "UiTestSupport.h"
+
+#include "AppContext.h"
+#include "Registry.h"
+#include "ServiceAppContext.h"
+#include "ServiceAssets.h"
+#include "ServiceDisplayScale.h"
+#include "ServiceHalvexDesign.h"
+#include "ToolsNavigator.h"
+#include "UiModule.h"
+#include "UiTimings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQmlComponent>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(GuestScreenPlugin)
+
+void UiTest::SetUp() {
+    DesignTest::SetUp();
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    di.registerLazySingleton<ServiceAppContext>([] { return std::make_shared<ServiceAppContext>(); });
+    di.registerLazySingleton<UiTimings>([] {
+        auto timings = std::make_shared<UiTimings>();
+        timings->alertTick = std::chrono::milliseconds(20);
+        timings->staffControlsHide = std::chrono::milliseconds(100);
+        return timings;
+    });
+    auto scripted = std::make_shared<ScreenHomeLink>();
+    scripted->isPaired = [] { return true; };
+    scripted->isOperational = [] { return false; };
+    scripted->hasToken = [] { return true; };
+    scripted->getNewToken = []() -> QCoro::Task<void> { co_return; };
+    scripted->sendConnect = []() -> QCoro::Task<void> { co_return; };
+    scripted->sendSubscribe = []() -> QCoro::Task<void> { co_return; };
+    scripted->startSubscriptionTimer = [] {};
+    scripted->terminalId = [] { return QStringLiteral("local-terminal"); };
+    scripted->terminalConfig = [] { return std::optional<Json>(); };
+    scripted->startPayloadData = [] { return std::optional<Json>(); };
+    di.registerSingleton<ScreenHomeLink>(scripted);
+    UiModule::registerServices();
+}
+
+void UiTest::TearDown() {
+    m_window.reset();
+    m_engine.reset();
+    DesignTest::TearDown();
+}
+
+ScreenHomeLink& UiTest::link() {
+    return di.get<ScreenHomeLink>();
+}
+
+QQuickWindow* UiTest::showQml(const QString& body, QSize size) {
+    m_window.reset();
+    m_engine = std::make_unique<QQmlEngine>();
+    UiModule::setUpEngine(*m_engine);
+    QQmlComponent component(m_engine.get());
+    const QString text =
+        QStringLiteral("import QtQuick\nimport GuestScreen\nimport GuestScreen.Services\nWindow {\n%1\n}\n")
+            .arg(body);
+    component.setData(text.toUtf8(), QUrl(QStringLiteral("qrc:/test/Test.qml")));
+    m_window.reset(qobject_cast<QQuickWindow*>(component.create()));
+    EXPECT_TRUE(m_window) << component.errorString().toStdString();
+    if (!m_window)
+        return nullptr;
+    m_window->resize(size);
+    di.get<ServiceDisplayScale>().init(m_window.get());
+    m_window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
+    return m_window.get();
+}
+
+QQuickWindow* UiTest::showAppShell(QSize size) {
+    return showQml(QStringLiteral("AppShell { objectName: \"shell\"; anchors.fill: parent; live: false }"),
+                   size);
+}
+
+QImage UiTest::saveArtifact(const QString& name) {
+    QTest::qWait(50);
+    const QImage image = m_window->grabWindow();
+    QDir().mkpath(QStringLiteral(GS_UI_ARTIFACTS_DIR));
+    image.save(QStringLiteral(GS_UI_ARTIFACTS_DIR "/%1.png").arg(name));
+    return image;
+}
+
+namespace {
+// Routes and loaded content are children in the item tree only, so the search walks that tree.
+QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
+    if (root->objectName() == objectName)
+        return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findItem(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+QQuickItem* UiTest::item(const QString& objectName) const {
+    return m_window ? findItem(m_window->contentItem(), objectName) : nullptr;
+}
+
+void UiTest::click(QQuickItem* target) {
+    ASSERT_TRUE(target);
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+}
+
+void UiTest::setContext(const QString& contextFile) {
+    QFile file(QStringLiteral(GS_SOURCE_DIR "/tests/data/contexts/") + contextFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    di.get<ServiceAppContext>().setContext(AppContext::parse(file.readAll().toStdString()));
+}
+
+void UiTest::usePreset(const QString& preset, const QString& theme) {
+    design().setDesignConfigType(preset);
+    design().setDesignConfigColor(theme.isEmpty() ? std::nullopt : std::optional<QString>(theme));
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "../design/DesignTestSupport.h"
+#include "ScreenHomeLink.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <memory>
+
+// The design services, the context holder, the navigator with fast periods and a scripted terminal
+// link, and an engine to show components of the QML module off screen.
+class UiTest : public DesignTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A window of `size` holding `body` (QML text inside a Window, with QtQuick and GuestScreen
+    // imported); the display scale is measured from it. Fails the test when it does not load.
+    QQuickWindow* showQml(const QString& body, QSize size = {1024, 768});
+    // The whole application root with its bootstrap off.
+    QQuickWindow* showAppShell(QSize size = {1024, 768});
+    // Saves what the window shows as a test artifact "{name}.png"; answers the image.
+    QImage saveArtifact(const QString& name);
+    QQuickItem* item(const QString& objectName) const;
+    // A mouse click in the middle of the item.
+    void click(QQuickItem* target);
+
+    void setContext(const QString& contextFile);
+    void usePreset(const QString& preset, const QString& theme = QString());
+
+    ScreenHomeLink& link();
+
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+};

@@ -1,0 +1,175 @@
+#include "Registry.h"
+#include "ServiceAssets.h"
+#include "ServiceHalvexDesign.h"
+#include "TintedIconProvider.h"
+#include "UiTestSupport.h"
+#include "UiTools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+class WidgetsTest : public UiTest {
+protected:
+    // A primary button whose action counts its runs and, when `slow`, settles 300 ms later.
+    void showButton(bool enabled, bool slow) {
+        showQml(QStringLiteral(R"(
+            property int runs: 0
+            WidgetAppButton {
+                objectName: "button"
+                x: 100; y: 100; width: 300
+                text: "Принять"
+                isEnabled: %1
+                onTap: () => {
+                    runs += 1;
+                    if (!%2)
+                        return undefined;
+                    return new Promise(resolve => settle.createObject(null, { resolve: resolve }));
+                }
+            }
+            Component {
+                id: settle
+                Timer { property var resolve; interval: 300; running: true; onTriggered: { resolve(); destroy(); } }
+            }
+        )")
+                    .arg(enabled ? QStringLiteral("true") : QStringLiteral("false"),
+                         slow ? QStringLiteral("true") : QStringLiteral("false")));
+    }
+    int runs() const { return m_window->property("runs").toInt(); }
+};
+
+TEST_F(WidgetsTest, TwoQuickTapsRunASlowActionOnce) {
+    showButton(true, true);
+    click(item(QStringLiteral("button")));
+    QTest::qWait(150);
+    click(item(QStringLiteral("button")));
+    QTest::qWait(200);
+    EXPECT_EQ(runs(), 1);
+    EXPECT_TRUE(item(QStringLiteral("button"))->property("busy").toBool());
+    ASSERT_TRUE(waitUntil([&] { return !item(QStringLiteral("button"))->property("busy").toBool(); }));
+    click(item(QStringLiteral("button")));
+    ASSERT_TRUE(waitUntil([&] { return runs() == 2; }));
+}
+
+TEST_F(WidgetsTest, ADisabledButtonIgnoresTapsAndShowsTheDisabledLook) {
+    struct Case {
+        QString preset;
+        QColor enabledFill;
+        QColor disabledFill;
+        bool darkLayer;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("basic"), QColor(0xFF1E1E), QColor(0xF8F8F8), false},
+        {QStringLiteral("classic"), QColor(0x977C2C), QColor(0x625225), false},
+        {QStringLiteral("modern"), QColor(0xFFDC60), QColor(0x583030), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preset.toStdString());
+        usePreset(c.preset, QStringLiteral("light"));
+        showButton(true, false);
+        EXPECT_EQ(item(QStringLiteral("button"))->property("fillColor").value<QColor>(), c.enabledFill);
+        EXPECT_FALSE(item(QStringLiteral("disabledLayer"))->isVisible());
+
+        showButton(false, false);
+        click(item(QStringLiteral("button")));
+        QTest::qWait(250);
+        EXPECT_EQ(runs(), 0);
+        EXPECT_EQ(item(QStringLiteral("button"))->property("fillColor").value<QColor>(), c.disabledFill);
+        EXPECT_EQ(item(QStringLiteral("disabledLayer"))->isVisible(), c.darkLayer);
+        saveArtifact(QStringLiteral("button_disabled_") + c.preset);
+    }
+}
+
+TEST_F(WidgetsTest, ButtonCornersFollowTheConfigurationElseThePreset) {
+    for (const QString& preset :
+         {QStringLiteral("basic"), QStringLiteral("classic"), QStringLiteral("modern")}) {
+        SCOPED_TRACE(preset.toStdString());
+        loadDesign({{"preset", preset.toStdString()}});
+        showButton(true, false);
+        EXPECT_EQ(item(QStringLiteral("button"))->property("radius").toDouble(),
+                  preset == QLatin1String("basic") ? 4 : 0);
+        loadDesign({{"preset", preset.toStdString()}, {"button_border_radius", 12}});
+        EXPECT_EQ(item(QStringLiteral("button"))->property("radius").toDouble(), 12);
+    }
+}
+
+TEST_F(WidgetsTest, PreloaderChoice) {
+    QDir(dataDir()).mkpath(QStringLiteral("assets/images"));
+    QFile png(dataDir() + QStringLiteral("/assets/images/loader.png"));
+    ASSERT_TRUE(png.open(QIODevice::WriteOnly));
+    png.write("png");
+    png.close();
+    auto& assets = di.get<ServiceAssets>();
+    assets.setRoot(dataDir() + QLatin1Char('/'));
+    assets.loadAsset(QStringLiteral("assets/images/loader.png"));
+
+    struct Case {
+        std::optional<QString> file;
+        QString kind;
+    };
+    const std::vector<Case> cases{
+        {std::nullopt, QStringLiteral("default")},
+        {QStringLiteral(""), QStringLiteral("default")},
+        {QStringLiteral("images/loader.GIF"), QStringLiteral("default")},
+        {QStringLiteral("images/loader.png"), QStringLiteral("image")},
+        {QStringLiteral("images/loader.PNG"), QStringLiteral("none")},
+        {QStringLiteral("images/missing.svg"), QStringLiteral("none")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.value_or(QStringLiteral("<none>")).toStdString());
+        EXPECT_EQ(UiTools::preloaderFor(c.file).value(QStringLiteral("kind")).toString(), c.kind);
+    }
+}
+
+TEST_F(WidgetsTest, StatusBarIconsFollowTheBackgroundBrightness) {
+    EXPECT_TRUE(UiTools::isLightColor(Qt::white));
+    EXPECT_FALSE(UiTools::isLightColor(Qt::black));
+    EXPECT_FALSE(UiTools::isLightColor(QColor(0x080808)));
+    EXPECT_TRUE(UiTools::isLightColor(QColor(0xFFDC60)));
+}
+
+TEST_F(WidgetsTest, IconsAreTintedInTheirShape) {
+    const QImage icon =
+        TintedIconProvider::render(QStringLiteral("assets/icons/close.32.svg"), QColor(0xFF1E1E), {64, 64});
+    ASSERT_EQ(icon.size(), QSize(64, 64));
+    EXPECT_EQ(icon.pixelColor(0, 0).alpha(), 0);
+    EXPECT_EQ(icon.pixelColor(32, 32), QColor(0xFF1E1E));
+    EXPECT_TRUE(
+        TintedIconProvider::render(QStringLiteral("assets/icons/none.svg"), Qt::red, {8, 8}).isNull());
+}
+
+TEST_F(WidgetsTest, AFieldInTheErrorStateKeepsItsErrorUnderlineWhileFocused) {
+    showQml(QStringLiteral(R"(
+        WidgetAppField { objectName: "field"; x: 50; y: 50; width: 300; hint: "Код"; label: "Неверный код"; showLabel: true; isError: true }
+    )"));
+    auto* field = item(QStringLiteral("field"));
+    click(item(QStringLiteral("input")));
+    ASSERT_TRUE(waitUntil([&] { return field->property("inputFocus").toBool(); }));
+    EXPECT_EQ(field->property("underlineColor").value<QColor>(), QColor(0xFF1E1E));
+    field->setProperty("isError", false);
+    EXPECT_EQ(field->property("underlineColor").value<QColor>(), QColor(0x101010));
+    saveArtifact(QStringLiteral("field_focused_basic"));
+}
+
+TEST_F(WidgetsTest, EveryWidgetDrawsInEachPreset) {
+    for (const QString& preset :
+         {QStringLiteral("basic"), QStringLiteral("classic"), QStringLiteral("modern")}) {
+        usePreset(preset);
+        showQml(QStringLiteral(R"(
+            color: Design.configSwitch(Design.basic.colorPlainFFFFFF, Design.classic.colorBasic080808, Design.modern.colorGeneralFF6060)
+            Column {
+                x: 40; y: 40; width: 400; spacing: 20
+                WidgetAppButton { width: parent.width; text: "Принять" }
+                WidgetAppButton { width: parent.width; text: "Принять"; isEnabled: false }
+                WidgetAppButtonSecondary { width: parent.width; text: "Отмена" }
+                WidgetAppDivider { width: parent.width }
+                WidgetAppField { width: parent.width; hint: "Код"; label: "Код"; showLabel: true }
+                Row { spacing: 20; WidgetAppIcon { asset: "assets/icons/close.32.svg" } WidgetAppIcon { asset: "assets/icons/settings.svg" } WidgetAppProgressIndicator { objectName: "progress" } }
+                WidgetShimmerPlaceholder { width: parent.width; height: 60 }
+            }
+        )"));
+        const QImage image = saveArtifact(QStringLiteral("widgets_") + preset);
+        EXPECT_FALSE(image.isNull());
+        EXPECT_TRUE(item(QStringLiteral("dots"))->isVisible());
+    }
+}

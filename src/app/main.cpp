@@ -41,7 +41,9 @@ void runUi(const LaunchOptions& options) {
 
 QCoro::Task<void> run(std::shared_ptr<Config> config, LaunchOptions options) {
     try {
-        co_await App::start(std::move(config), options.payloadArgs, [options] { runUi(options); });
+        // Named here: a temporary built inside the co_await operand may be destroyed twice.
+        App::UiRunner runner = [options] { runUi(options); };
+        co_await App::start(std::move(config), options.payloadArgs, std::move(runner));
     } catch (const std::exception& error) {
         logE(QStringLiteral("Start failed, the screen cannot run"), error);
         QCoreApplication::exit(1);

@@ -63,7 +63,8 @@ bool ServiceAssets::isAssetExists(const QString& path) const {
 }
 
 void ServiceAssets::onDispose() {
-    if (m_designSubscription)
+    // The bus may have been created after this service and so be gone already.
+    if (m_designSubscription && di.isRegistered<ToolsEventBus>())
         m_designSubscription->unsubscribe();
     m_designSubscription.reset();
 }

@@ -12,6 +12,6 @@ Item {
         width: parent.width - 2 * x
         text: Design.texts.profileGreeting
         textStyle: Design.textSwitch(Design.basic.styleName40, Design.classic.styleName50, Design.modern.styleName42)
-        color: Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicD8D8D8, Design.modern.colorBasic202020)
+        color: Design.configSwitch(Design.basic.color101010, Design.classic.colorBasic080808, Design.modern.colorBasic202020)
     }
 }

@@ -62,9 +62,9 @@ QCoro::Task<void> SentryReporter::deliver() {
         request.setRawHeader("Content-Type", "application/x-sentry-envelope");
         request.setRawHeader("X-Sentry-Auth",
                              m_dsn.authHeader(sdkName + QLatin1Char('/') + m_source.sdkVersion));
-        auto post = TelemetryHttp::post(&m_network, std::move(request), head.bytes, m_options.sendTimeLimit);
+        auto post = m_http.post(std::move(request), head.bytes, m_options.sendTimeLimit);
         const TelemetryAnswer answer = co_await std::move(post);
-        if (!self)
+        if (!self || answer.cancelled)
             co_return;
         if (!answer.isSuccess() && isWorthRetrying(answer.status)) {
             logD(QStringLiteral("Отчёт об ошибке не доставлен, повтор через %1 мс [%2]")

@@ -6,9 +6,9 @@
 #include "SentryDsn.h"
 #include "SentryEvent.h"
 #include "SentryOptions.h"
+#include "TelemetryHttp.h"
 
 #include <QCoro/QCoroTask>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QTimer>
 #include <deque>
@@ -52,5 +52,5 @@ private:
     bool m_sending = false;
     std::chrono::milliseconds m_retryDelay;
     QTimer m_retryTimer;
-    QNetworkAccessManager m_network;
+    TelemetryHttp m_http; // last: it goes first, while what its callers resume into is still there
 };

@@ -61,13 +61,12 @@ QCoro::Task<void> ServiceLogSender::sendLogs() {
     try {
         QNetworkRequest request = pushRequest();
         QByteArray body = QByteArray::fromStdString(JsonReader::dump(getBody(snapshot)));
-        auto push =
-            TelemetryHttp::post(&m_network, std::move(request), std::move(body), m_options.pushTimeLimit);
+        auto push = m_http.post(std::move(request), std::move(body), m_options.pushTimeLimit);
         answer = co_await std::move(push);
     } catch (const std::exception& error) {
         answer.error = QString::fromUtf8(error.what());
     }
-    if (!self)
+    if (!self || answer.cancelled)
         co_return;
     if (answer.isSuccess())
         onSuccessLogSend(snapshot);

@@ -3,10 +3,10 @@
 #include "LogEvent.h"
 #include "LogSenderOptions.h"
 #include "SecretScrubber.h"
+#include "TelemetryHttp.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QTimer>
 #include <deque>
@@ -60,5 +60,5 @@ private:
     Logs m_logs;
     quint64 m_nextSerial = 0;
     QTimer m_timer;
-    QNetworkAccessManager m_network;
+    TelemetryHttp m_http; // last: it goes first, while what its callers resume into is still there
 };

@@ -47,7 +47,6 @@ TEST_F(AlertTest, CountdownShowsTheTimeLeftAndPressesTheButtonOnce) {
     EXPECT_TRUE(item(QStringLiteral("countdownBadge"))->isVisible());
     EXPECT_FALSE(item(QStringLiteral("WidgetGeneralDialog_Close"))->isVisible());
     ASSERT_TRUE(waitUntil([&] { return badge() == QStringLiteral("0:09"); }));
-    saveArtifact(QStringLiteral("alert_error_retry_basic"));
 
     // Ten ticks of the (shortened) second press the button.
     ASSERT_TRUE(waitUntil([&] { return outcome.done; }));

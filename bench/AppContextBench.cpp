@@ -114,5 +114,3 @@ void BM_ReadContextAgainstBareParse(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadContextAgainstBareParse)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace
-
-BENCHMARK_MAIN();

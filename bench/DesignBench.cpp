@@ -1,5 +1,6 @@
 // Recomputing the effective design from a full build configuration: it runs on every design change.
 #include "AppPaths.h"
+#include "BenchEnvironment.h"
 #include "CredentialVault.h"
 #include "LoggerSetup.h"
 #include "Registry.h"
@@ -10,8 +11,6 @@
 #include "ServiceHalvexDesign.h"
 #include "ToolsStorage.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -58,11 +57,7 @@ Json fullDesign() {
 }
 
 void BM_OnBuildConfigUpdate(benchmark::State& state) {
-    QTemporaryDir dir;
-    qputenv("GS_DATA_DIR", dir.path().toUtf8());
-    LoggerSetup::Options options;
-    options.console = false;
-    LoggerSetup::registerLogger(options);
+    const BenchEnvironment environment;
     di.registerLazySingleton<ToolsStorage>([] {
         return std::make_shared<ToolsStorage>(AppPaths::settingsStoreFile(), std::make_shared<NoVault>());
     });
@@ -83,16 +78,6 @@ void BM_OnBuildConfigUpdate(benchmark::State& state) {
         design.onBuildConfigUpdate();
     if (!design.designConfig().isClassic() || design.isDark() == false)
         state.SkipWithError("unexpected design");
-    di.reset();
-    qunsetenv("GS_DATA_DIR");
 }
 BENCHMARK(BM_OnBuildConfigUpdate)->Unit(benchmark::kMicrosecond);
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,4 +1,5 @@
 // Logging throughput through the ring and the bounded file, and the bounds after a long run.
+#include "BenchEnvironment.h"
 #include "FileSource.h"
 #include "LimitedConsoleOutput.h"
 #include "LimitedFileOutput.h"
@@ -6,18 +7,13 @@
 #include "LoggerSetup.h"
 #include "Registry.h"
 
-#include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
 void BM_LogThroughRingAndFile(benchmark::State& state) {
-    QTemporaryDir dir;
-    qputenv("GS_DATA_DIR", dir.path().toUtf8());
-    LoggerSetup::Options options;
-    options.saveToFile = true;
-    options.console = false;
-    LoggerSetup::registerLogger(options);
+    LoggerSetup::Options logging = BenchEnvironment::quietLogging();
+    logging.saveToFile = true;
+    const BenchEnvironment environment(logging);
     const QString message =
         QStringLiteral("terminalId[3f2a9c4e-1b7d-4e8a-9c3f-2a1b7d4e8a9c] context applied, items[12]");
     std::int64_t lines = 0;
@@ -33,16 +29,6 @@ void BM_LogThroughRingAndFile(benchmark::State& state) {
     if (di.get<LimitedConsoleOutput>().size() > 1001 ||
         FileSource(LoggerSetup::logFilePath()).readLines().size() > 500)
         state.SkipWithError("log bounds exceeded");
-    di.reset();
-    qunsetenv("GS_DATA_DIR");
 }
 BENCHMARK(BM_LogThroughRingAndFile)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,5 +1,6 @@
 // The message filter end to end: decode, checks, apply, for a realistic 200-line context.
 #include "AppPaths.h"
+#include "BenchEnvironment.h"
 #include "ConfigProduct.h"
 #include "CredentialVault.h"
 #include "LinkTimings.h"
@@ -14,10 +15,8 @@
 #include "ToolsEventBus.h"
 #include "ToolsStorage.h"
 
-#include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QFile>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -47,11 +46,7 @@ QByteArray message(const QString& terminalId, const Json& context) {
 }
 
 void BM_OnMessage(benchmark::State& state) {
-    QTemporaryDir dir;
-    qputenv("GS_DATA_DIR", dir.path().toUtf8());
-    LoggerSetup::Options logging;
-    logging.console = false;
-    LoggerSetup::registerLogger(logging);
+    const BenchEnvironment environment;
     di.registerSingleton<Config>(std::make_shared<ConfigProduct>(DeploymentSettings()));
     di.registerSingleton<LinkTimings>(std::make_shared<LinkTimings>());
     di.registerSingleton<ToolsEventBus>(std::make_shared<ToolsEventBus>());
@@ -77,16 +72,6 @@ void BM_OnMessage(benchmark::State& state) {
     state.counters["bytes"] = double(body.size());
     if (di.get<ServiceConnectionHealth>().counters().contextUpdates != int(state.iterations()))
         state.SkipWithError("a message was not applied");
-    di.reset();
-    qunsetenv("GS_DATA_DIR");
 }
 BENCHMARK(BM_OnMessage)->Unit(benchmark::kMicrosecond);
 } // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

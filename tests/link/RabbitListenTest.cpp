@@ -1,5 +1,5 @@
-#include "ApiTest.h"
 #include "Broker.h"
+#include "LinkTest.h"
 #include "LinkTimings.h"
 #include "PingTaskHandler.h"
 #include "Registry.h"
@@ -15,32 +15,16 @@
 
 using namespace std::chrono_literals;
 
-class RabbitListenTest : public ApiTest {
+class RabbitListenTest : public LinkTest {
 protected:
     void SetUp() override {
         ApiTest::SetUp();
         ASSERT_TRUE(Broker::available()) << "the test broker is not running";
-        holdToken(QStringLiteral("tok"));
-        UtilsTimer::registerFactory();
-        di.registerFactory<WrapperPackageInfo>(std::function<std::shared_ptr<WrapperPackageInfo>()>(
-            [] { return std::make_shared<WrapperPackageInfo>(); }));
         auto timings = std::make_shared<LinkTimings>();
         timings->amqpConsumePause = 10ms;
         timings->subscriptionTimerPeriod = 1h;
-        di.registerSingleton<LinkTimings>(timings);
-        di.registerSingleton<ToolsEventBus>(std::make_shared<ToolsEventBus>());
-        di.registerSingleton(std::make_shared<ServicePayloads>());
-        di.registerSingleton(std::make_shared<ServiceDevice>());
-        di.registerSingleton(std::make_shared<ServiceAppContext>());
-        di.registerSingleton(std::make_shared<ServiceConnectionHealth>());
-        di.registerSingleton(std::make_shared<ServiceRabbit>());
-        di.registerSingleton(std::make_shared<PingTaskHandler>());
-        di.registerSingleton(std::make_shared<ServiceTerminals>());
-        di.get<ServiceTerminals>().init();
-        RootPayload root;
-        root.payload.connection.terminalId = QStringLiteral("pos-1");
-        root.payload.connection.componentName = QStringLiteral("plugin");
-        di.get<ServicePayloads>().setData(root);
+        registerLink(timings);
+        pair();
         queue = di.get<ServiceRabbit>().queueName();
         Broker::declareQueue(queue);
         server.setScript([this](const RecordedRequest& request) { return backEnd(request); });

@@ -1,5 +1,5 @@
-#include "ApiTest.h"
 #include "FailedSubscribeError.h"
+#include "LinkTest.h"
 #include "LinkTimings.h"
 #include "PingTaskHandler.h"
 #include "Registry.h"
@@ -29,36 +29,16 @@ const QByteArray contextResult =
     R"({"terminalId":"pos-1","currentIikoScreen":"OrderScreen","orderOpened":true})";
 } // namespace
 
-class TaskProtocolTest : public ApiTest {
+class TaskProtocolTest : public LinkTest {
 protected:
     void SetUp() override {
         ApiTest::SetUp();
-        holdToken(QStringLiteral("tok"));
-        UtilsTimer::registerFactory();
-        di.registerFactory<WrapperPackageInfo>(std::function<std::shared_ptr<WrapperPackageInfo>()>(
-            [] { return std::make_shared<WrapperPackageInfo>(); }));
         auto timings = std::make_shared<LinkTimings>();
         timings->subscribePollInterval = timings->pingPollInterval = 5ms;
         timings->subscribeDeadline = 150ms;
         timings->pingDeadline = 60ms;
         timings->subscriptionTimerPeriod = 1h;
-        di.registerSingleton<LinkTimings>(timings);
-        di.registerSingleton<ToolsEventBus>(std::make_shared<ToolsEventBus>());
-        di.registerSingleton(std::make_shared<ServicePayloads>());
-        di.registerSingleton(std::make_shared<ServiceDevice>());
-        di.registerSingleton(std::make_shared<ServiceAppContext>());
-        di.registerSingleton(std::make_shared<ServiceConnectionHealth>());
-        di.registerSingleton(std::make_shared<ServiceRabbit>());
-        di.registerSingleton(std::make_shared<PingTaskHandler>());
-        di.registerSingleton(std::make_shared<ServiceTerminals>());
-        di.get<ServiceTerminals>().init();
-    }
-    void pair() {
-        RootPayload root;
-        root.payload.connection.terminalId = QStringLiteral("pos-1");
-        root.payload.connection.componentName = QStringLiteral("plugin");
-        root.payload.terminalInfo.restaurant.name = QStringLiteral("Кафе");
-        di.get<ServicePayloads>().setData(root);
+        registerLink(timings);
     }
     // Answers a created task with `created`, then each read of it from `reads` in turn (the last repeats).
     void scriptTasks(QByteArray created, std::vector<QByteArray> reads) {

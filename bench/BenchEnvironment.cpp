@@ -2,6 +2,9 @@
 
 #include "Registry.h"
 
+#include <QFile>
+#include <unistd.h>
+
 BenchEnvironment::BenchEnvironment(LoggerSetup::Options logging) {
     qputenv("GS_DATA_DIR", m_dataDir.path().toUtf8());
     LoggerSetup::registerLogger(std::move(logging));
@@ -16,4 +19,13 @@ LoggerSetup::Options BenchEnvironment::quietLogging() {
     LoggerSetup::Options options;
     options.console = false;
     return options;
+}
+
+double BenchEnvironment::residentKiB() {
+    // The second field of statm: resident pages.
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1024 : 0;
 }

@@ -14,6 +14,8 @@ public:
     BenchEnvironment& operator=(const BenchEnvironment&) = delete;
 
     static LoggerSetup::Options quietLogging();
+    // The resident memory of this process.
+    static double residentKiB();
 
 private:
     QTemporaryDir m_dataDir;

@@ -45,8 +45,9 @@ QByteArray message(const QString& terminalId, const Json& context) {
     return QByteArray::fromStdString(envelope.dump());
 }
 
-void BM_OnMessage(benchmark::State& state) {
-    const BenchEnvironment environment;
+// The link's services as start-up registers them, paired with the till "pos-1"; returns a message
+// that changes what the guest sees.
+QByteArray registerPairedLink() {
     di.registerSingleton<Config>(std::make_shared<ConfigProduct>(DeploymentSettings()));
     di.registerSingleton<LinkTimings>(std::make_shared<LinkTimings>());
     di.registerSingleton<ToolsEventBus>(std::make_shared<ToolsEventBus>());
@@ -63,8 +64,12 @@ void BM_OnMessage(benchmark::State& state) {
     RootPayload pairing;
     pairing.payload.connection.terminalId = QStringLiteral("pos-1");
     di.get<ServicePayloads>().setData(pairing);
+    return message(di.get<ServiceTerminals>().terminalId(), realisticContext());
+}
 
-    const QByteArray body = message(di.get<ServiceTerminals>().terminalId(), realisticContext());
+void BM_OnMessage(benchmark::State& state) {
+    const BenchEnvironment environment;
+    const QByteArray body = registerPairedLink();
     for (auto _ : state)
         di.get<ServiceRabbit>().onMessage(body);
     state.counters["messages_per_s"] =
@@ -74,4 +79,30 @@ void BM_OnMessage(benchmark::State& state) {
         state.SkipWithError("a message was not applied");
 }
 BENCHMARK(BM_OnMessage)->Unit(benchmark::kMicrosecond);
+
+// A screen runs for months: once the log ring has filled (1001 lines), the peak resident memory of
+// one stretch of messages must be that of the stretch before it. Peaks, because the ring's trims make
+// the memory swing within a stretch.
+void BM_OnMessageResidentMemory(benchmark::State& state) {
+    const BenchEnvironment environment;
+    const QByteArray body = registerPairedLink();
+    const auto peakOver = [&body](std::int64_t count) {
+        double peak = 0;
+        for (std::int64_t i = 0; i < count; ++i) {
+            di.get<ServiceRabbit>().onMessage(body);
+            peak = std::max(peak, BenchEnvironment::residentKiB());
+        }
+        return peak;
+    };
+    peakOver(1500);
+    double first = 0, second = 0;
+    for (auto _ : state) {
+        first = peakOver(state.range(0));
+        second = peakOver(state.range(0));
+    }
+    state.counters["messages"] = double(2 * state.range(0));
+    state.counters["peak_kib"] = second;
+    state.counters["peak_growth_kib"] = second - first;
+}
+BENCHMARK(BM_OnMessageResidentMemory)->Arg(1500)->Iterations(1)->Unit(benchmark::kMillisecond);
 } // namespace

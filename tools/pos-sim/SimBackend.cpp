@@ -155,13 +155,14 @@ void SimBackend::addRoutes() {
                              : QHttpServerResponse(QByteArrayLiteral("image/png"), png);
     });
     m_server.afterRequest([](QHttpServerResponse&& response, const QHttpServerRequest& request) {
-        logI(QStringLiteral("HTTP %1 %2 -> %3")
-                 .arg(methodName(request.method()), request.url().path())
-                 .arg(int(response.statusCode())));
+        TaggedLogger::info(QStringLiteral("HTTP"), QStringLiteral("%1 %2 -> %3")
+                                                        .arg(methodName(request.method()), request.url().path())
+                                                        .arg(int(response.statusCode())));
         return std::move(response);
     });
     m_server.setMissingHandler([](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-        logI(QStringLiteral("HTTP %1 %2 -> 404").arg(methodName(request.method()), request.url().path()));
+        TaggedLogger::info(QStringLiteral("HTTP"),
+                           QStringLiteral("%1 %2 -> 404").arg(methodName(request.method()), request.url().path()));
         responder.write(QByteArray(R"({"error":"not_found","detail":"no such endpoint"})"),
                         QByteArrayLiteral("application/json"), Status::NotFound);
     });
@@ -265,7 +266,12 @@ QHttpServerResponse SimBackend::createTask(const QString& terminalId, const QStr
         m_tasks.complete(task.id, TaskStore::failed,
                          Json{{"message", "the plug-in does not support " + task.method.toStdString()}});
     }
-    return answer(m_tasks.find(task.id)->toJson());
+    return answerTask(*m_tasks.find(task.id));
+}
+
+QHttpServerResponse SimBackend::answerTask(const TaskResponse& task) {
+    m_plugin.onTaskAnswered(task);
+    return answer(task.toJson());
 }
 
 QHttpServerResponse SimBackend::readTask(const QString& id, const QHttpServerRequest& request) {
@@ -274,7 +280,7 @@ QHttpServerResponse SimBackend::readTask(const QString& id, const QHttpServerReq
     const TaskResponse* task = m_tasks.find(id);
     if (!task)
         return problem(Status::NotFound, "not_found", QStringLiteral("task not found"));
-    return answer(task->toJson());
+    return answerTask(*task);
 }
 
 QHttpServerResponse SimBackend::completeTask(const QString& id, const QHttpServerRequest& request) {

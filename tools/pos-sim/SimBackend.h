@@ -2,6 +2,7 @@
 
 #include "JsonReader.h"
 #include "PayloadData.h"
+#include "TaskResponse.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -49,6 +50,7 @@ private:
                                    const QHttpServerRequest& request);
     QHttpServerResponse readTask(const QString& id, const QHttpServerRequest& request);
     QHttpServerResponse completeTask(const QString& id, const QHttpServerRequest& request);
+    QHttpServerResponse answerTask(const TaskResponse& task);
     QHttpServerResponse payload(const QString& code, const QHttpServerRequest& request);
     bool authorised(const QHttpServerRequest& request) const;
 

@@ -45,10 +45,17 @@ void SimPlugin::acceptSubscription(const TaskResponse& task) {
         if (m_tasks.complete(taskId, TaskStore::success, m_context) != TaskStore::Completion::done)
             return; // expired meanwhile
         m_subscriber = screen;
+        m_answeredSubscription = taskId;
         logI(QStringLiteral("subscribed screen[%1] taskId[%2]")
                  .arg(ScreenQueues::queueName(screen.terminalId, screen.componentKey), taskId));
-        Q_EMIT subscribed();
     });
+}
+
+void SimPlugin::onTaskAnswered(const TaskResponse& task) {
+    if (task.id != m_answeredSubscription || task.status == TaskStore::inProcess)
+        return;
+    m_answeredSubscription.clear();
+    QTimer::singleShot(std::chrono::milliseconds(300), this, &SimPlugin::subscribed);
 }
 
 // The task the plug-in creates in the back end for one context, addressed to the subscriber.

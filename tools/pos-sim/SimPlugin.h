@@ -33,6 +33,10 @@ public:
     // A "guest_screen_subscribe" task addressed to the plug-in: completed, a little later, with the
     // current context as its result.
     void acceptSubscription(const TaskResponse& task);
+    // The back end has handed a final task to its creator. For this plug-in's subscription that is
+    // when the screen has the context: `subscribed` follows shortly, so that the contexts it then
+    // publishes come after the subscription's own.
+    void onTaskAnswered(const TaskResponse& task);
     // Makes `context` current and publishes it to the subscribed screen; false when undelivered.
     bool publishContext(Json context);
     bool publishConfig(const Json& config);
@@ -41,7 +45,7 @@ public:
     static QStringList faultKinds();
 
 Q_SIGNALS:
-    // A screen subscribed (again).
+    // A screen subscribed (again) and has its subscription's context.
     void subscribed();
 
 private:
@@ -53,5 +57,6 @@ private:
     const int m_answerDelayMs;
     Json m_context = Json::object();
     std::optional<Address> m_subscriber;
+    QString m_answeredSubscription; // completed, not yet handed to the screen
     QDateTime m_lastCreatedAt;
 };

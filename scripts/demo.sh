@@ -14,6 +14,11 @@ demo=${GS_DEMO_DIR:-$root/build/demo}
 once=${GS_DEMO_ONCE:-0}
 [ "${1:-}" = "--once" ] && once=1
 [ -z "${DISPLAY:-}" ] && once=1
+# Played once, nobody is there to answer a keyring's unlock prompt: the screen keeps its
+# credentials in a private, unlocked one.
+if [ "$once" = 1 ] && [ "${GS_IN_KEYRING_SESSION:-}" != 1 ]; then
+  exec "$root/scripts/with-keyring.sh" "$0" "$@"
+fi
 
 mkdir -p "$demo"
 run=$demo/run

@@ -15,6 +15,8 @@ using namespace std::chrono_literals;
 TEST(Demo, PlaysTheShiftOnceWithoutADisplayAndStopsEverythingItStarted) {
     QTemporaryDir work;
     ASSERT_TRUE(work.isValid());
+    // The broker runs under its own account and must reach its folder inside.
+    QFile::setPermissions(work.path(), QFile::permissions(work.path()) | QFile::ExeGroup | QFile::ExeOther);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.insert(QStringLiteral("GS_DEMO_DIR"), work.path());

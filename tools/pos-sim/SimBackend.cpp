@@ -155,14 +155,16 @@ void SimBackend::addRoutes() {
                              : QHttpServerResponse(QByteArrayLiteral("image/png"), png);
     });
     m_server.afterRequest([](QHttpServerResponse&& response, const QHttpServerRequest& request) {
-        TaggedLogger::info(QStringLiteral("HTTP"), QStringLiteral("%1 %2 -> %3")
-                                                        .arg(methodName(request.method()), request.url().path())
-                                                        .arg(int(response.statusCode())));
+        TaggedLogger::info(QStringLiteral("HTTP"),
+                           QStringLiteral("%1 %2 -> %3")
+                               .arg(methodName(request.method()), request.url().path())
+                               .arg(int(response.statusCode())));
         return std::move(response);
     });
     m_server.setMissingHandler([](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-        TaggedLogger::info(QStringLiteral("HTTP"),
-                           QStringLiteral("%1 %2 -> 404").arg(methodName(request.method()), request.url().path()));
+        TaggedLogger::info(
+            QStringLiteral("HTTP"),
+            QStringLiteral("%1 %2 -> 404").arg(methodName(request.method()), request.url().path()));
         responder.write(QByteArray(R"({"error":"not_found","detail":"no such endpoint"})"),
                         QByteArrayLiteral("application/json"), Status::NotFound);
     });

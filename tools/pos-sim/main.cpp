@@ -104,11 +104,12 @@ int main(int argc, char** argv) {
     QObject::connect(&purge, &QTimer::timeout, [&tasks] { tasks.purge(std::chrono::minutes(10)); });
     purge.start(std::chrono::minutes(1));
 
-    printBanner(backend);
+    // The file first: whoever sees the banner may read it at once.
     if (!options.infoFile.isEmpty() && !writeInfoFile(options.infoFile, backend, plugin)) {
         std::fprintf(stderr, "pos-sim: cannot write %s\n", options.infoFile.toUtf8().constData());
         return 1;
     }
+    printBanner(backend);
     const int code = app.exec();
     di.reset();
     return code;

@@ -49,9 +49,8 @@ void printBanner(const SimBackend& backend) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Pictures are drawn without a display.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // It shows no window: its pictures are drawn off screen, with or without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("pos-sim"));
 

@@ -225,6 +225,9 @@ TEST_F(LinkEndToEnd, RecoversAfterTheBrokerRestarts) {
     ASSERT_TRUE(screen.waitFor(
         pattern(QStringLiteral(R"(sendSubscribe\[rabbit_reconnect\] финальный ответ status\[1\])")),
         recovery->index));
+    EXPECT_GE(posSim.indexOf(pattern(QStringLiteral(R"(subscribed screen\[%1\])").arg(literal(screenQueue))),
+                             posSimRestarted),
+              0);
 
     // Contexts flow again, and so do the validations.
     const qsizetype recovered = screen.lines().size();

@@ -6,7 +6,8 @@
 #   console reads this terminal ("help" lists its commands). Closing the window or Ctrl-C ends it.
 # - Without a display, or with --once (or GS_DEMO_ONCE=1): the screen runs on a private Xvfb
 #   display, the lunch shift plays once, a screenshot of each stage goes to build/demo/stages/.
-# Whatever it started is stopped when it ends. GS_DEMO_DIR moves build/demo, GS_BIN_DIR build/bin.
+# Whatever it started is stopped when it ends. GS_DEMO_DIR moves build/demo, GS_BIN_DIR build/bin;
+# GS_DEMO_PIN sets the staff PIN of the status dialog.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${GS_BIN_DIR:-$root/build/bin}
@@ -54,6 +55,8 @@ echo "demo: broker on port $amqp_port"
 # The component account's password for this run only, known to pos-sim and the screen.
 password=$(python3 -c 'import secrets; print(secrets.token_urlsafe(18)[:18])')
 export POS_SIM_AUTH_PASSWORD=$password
+# The staff PIN of the status dialog: GS_DEMO_PIN, else a random one nobody sees.
+[ -n "${GS_DEMO_PIN:-}" ] && export POS_SIM_SETTINGS_PIN=$GS_DEMO_PIN
 
 pos_sim_args=(--amqp-port "$amqp_port" --info-file "$run/pos-sim.json" --scenario lunch-shift)
 if [ "$once" = 1 ]; then

@@ -16,7 +16,6 @@ const Spec specs[] = {
     {"amqp-port", "PORT", "message broker port (default 5672)"},
     {"amqp-vhost", "VHOST", "message broker virtual host (default /)"},
     {"pairing-code", "CODE", "the pairing code to accept (default: six random digits)"},
-    {"settings-pin", "PIN", "staff settings PIN sent at registration (default: four random digits)"},
     {"pos-terminal", "ID", "the simulated POS terminal id (default: a new UUID)"},
     {"plugin-component", "NAME", "the plug-in's component name (default iiko-front-plugin)"},
     {"scenario", "FILE|NAME",
@@ -76,7 +75,6 @@ PosSimOptions PosSimOptions::parse(const QStringList& arguments) {
     textOption("amqp-host", options.amqpHost);
     textOption("amqp-vhost", options.amqpVhost);
     textOption("pairing-code", options.pairingCode);
-    textOption("settings-pin", options.settingsPin);
     textOption("pos-terminal", options.posTerminalId);
     textOption("plugin-component", options.pluginComponent);
     textOption("scenario", options.scenario);
@@ -85,6 +83,7 @@ PosSimOptions PosSimOptions::parse(const QStringList& arguments) {
 
     // Secrets come from the environment, never from the command line (other users see it).
     options.authPassword = qEnvironmentVariable("POS_SIM_AUTH_PASSWORD");
+    options.settingsPin = qEnvironmentVariable("POS_SIM_SETTINGS_PIN");
     options.amqpUser = qEnvironmentVariable("POS_SIM_AMQP_USER", QStringLiteral("guest"));
     options.amqpPassword = qEnvironmentVariable("POS_SIM_AMQP_PASSWORD", QStringLiteral("guest"));
     if (!options.help && options.error.isEmpty() && options.authPassword.isEmpty())
@@ -107,16 +106,18 @@ QString PosSimOptions::helpText() {
     for (const Spec& spec : specs)
         help += QStringLiteral("  --%1 %2\n      %3\n")
                     .arg(text(spec.name), text(spec.valueName), text(spec.description));
-    help +=
-        QStringLiteral("  --loop\n      play the scenario again and again\n"
-                       "  --step\n      publish each scenario step on the console command \"next\"\n"
-                       "  --help\n      this text\n"
-                       "\n"
-                       "Environment:\n"
-                       "  POS_SIM_AUTH_PASSWORD   the component account's password (required)\n"
-                       "  POS_SIM_AMQP_USER       broker account for pos-sim and the screen (default guest)\n"
-                       "  POS_SIM_AMQP_PASSWORD   its password (default guest)\n"
-                       "\n"
-                       "Console (standard input), one command a line: type \"help\".\n");
+    help += QStringLiteral(
+        "  --loop\n      play the scenario again and again\n"
+        "  --step\n      publish each scenario step on the console command \"next\"\n"
+        "  --help\n      this text\n"
+        "\n"
+        "Environment:\n"
+        "  POS_SIM_AUTH_PASSWORD   the component account's password (required)\n"
+        "  POS_SIM_AMQP_USER       broker account for pos-sim and the screen (default guest)\n"
+        "  POS_SIM_AMQP_PASSWORD   its password (default guest)\n"
+        "  POS_SIM_SETTINGS_PIN    the staff settings PIN sent at registration (default: four\n"
+        "                          random digits, never shown)\n"
+        "\n"
+        "Console (standard input), one command a line: type \"help\".\n");
     return help;
 }

@@ -31,7 +31,6 @@ public:
     const QString& pairingCode() const { return m_pairingCode; }
     // A new pairing code, valid for the code lifetime from now.
     void renewPairingCode(QString code = QString());
-    const QString& settingsPin() const { return m_settingsPin; }
     // What the POS shows for pairing: the payload of the pairing code, also accepted by the screen
     // on its command line.
     const PayloadData& pairing() const { return m_pairing; }

@@ -36,25 +36,22 @@ bool writeInfoFile(const QString& path, const SimBackend& backend, const SimPlug
 }
 
 void printBanner(const SimBackend& backend) {
-    SimConsole::announce(QStringLiteral("pos-sim listening on %1\n"
-                                        "  screen settings: GS_AUTH_BASE_URL, GS_TERMINALS_BASE_URL and "
-                                        "GS_PAYLOADS_BASE_URL = %1\n"
-                                        "pairing code: %2\n"
-                                        "settings PIN: %3\n"
-                                        "launch payload: %4\n"
-                                        "type \"help\" for the console commands")
-                             .arg(backend.baseUrl(), backend.pairingCode(), backend.settingsPin(),
-                                  backend.pairing().toJsonString()));
+    SimConsole::announce(
+        QStringLiteral("pos-sim listening on %1\n"
+                       "  screen settings: GS_AUTH_BASE_URL, GS_TERMINALS_BASE_URL and "
+                       "GS_PAYLOADS_BASE_URL = %1\n"
+                       "pairing code: %2\n"
+                       "launch payload: %3\n"
+                       "type \"help\" for the console commands")
+            .arg(backend.baseUrl(), backend.pairingCode(), backend.pairing().toJsonString()));
 }
 } // namespace
 
 int main(int argc, char** argv) {
-    // It shows no window: its pictures are drawn off screen, with or without a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    app.setApplicationName(QStringLiteral("pos-sim"));
-
-    PosSimOptions options = PosSimOptions::parse(app.arguments().mid(1));
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(QString::fromLocal8Bit(argv[i]));
+    PosSimOptions options = PosSimOptions::parse(arguments);
     if (options.help) {
         std::fputs(PosSimOptions::helpText().toUtf8().constData(), stdout);
         return 0;
@@ -64,6 +61,10 @@ int main(int argc, char** argv) {
                      options.error.toUtf8().constData());
         return 2;
     }
+    // It shows no window: its pictures are drawn off screen, with or without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("pos-sim"));
     if (options.posTerminalId.isEmpty())
         options.posTerminalId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     LoggerSetup::registerLogger({});

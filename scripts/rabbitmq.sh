@@ -22,7 +22,8 @@ case "$action" in
     echo "$port" > "$dir/port"; echo "$node" > "$dir/node"
     # Fully detached: nothing of the broker may hold this script's output open.
     (cd "$dir/broker" && exec env RABBITMQ_MNESIA_BASE="$dir/broker/mnesia" RABBITMQ_LOG_BASE="$dir/broker/log" \
-      RABBITMQ_ENABLED_PLUGINS_FILE="$dir/broker/enabled_plugins" RABBITMQ_NODE_IP_ADDRESS=127.0.0.1 \
+      RABBITMQ_ENABLED_PLUGINS_FILE="$dir/broker/enabled_plugins" RABBITMQ_PID_FILE="$dir/broker/pid" \
+      RABBITMQ_NODE_IP_ADDRESS=127.0.0.1 \
       RABBITMQ_NODE_PORT="$port" RABBITMQ_DIST_PORT="$dist" RABBITMQ_NODENAME="$node" \
       setsid rabbitmq-server) > "$dir/broker/out.log" 2>&1 < /dev/null &
     # rabbitmqctl itself takes seconds to start, so wait for the port first.
@@ -37,7 +38,9 @@ case "$action" in
     ;;
   stop)
     [ -f "$dir/node" ] || exit 0
-    rabbitmqctl -q -n "$(node_of)" stop >/dev/null 2>&1 || true
+    # With the pid file it returns only when the node's process has ended.
+    pid_file=(); [ -f "$dir/broker/pid" ] && pid_file=("$dir/broker/pid")
+    rabbitmqctl -q -n "$(node_of)" stop "${pid_file[@]}" >/dev/null 2>&1 || true
     rm -f "$dir/node"
     ;;
   ctl)

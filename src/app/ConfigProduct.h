@@ -9,7 +9,12 @@ public:
         : m_settings(std::move(settings)) {}
 
     QString componentKey() const override { return QStringLiteral("guest-screen-app"); }
-    std::chrono::milliseconds subscriptionTimerPeriod() const override { return std::chrono::seconds(60); }
+    // One minute, unless the installation sets "ping_period_ms" (tests and demos shorten it).
+    std::chrono::milliseconds subscriptionTimerPeriod() const override {
+        bool ok = false;
+        const qint64 period = m_settings.value(DeploymentSettings::Key::pingPeriodMs).toLongLong(&ok);
+        return ok && period >= 100 ? std::chrono::milliseconds(period) : std::chrono::seconds(60);
+    }
     bool cameraScanEnabled() const override { return false; }
     std::optional<QString> brandSlug() const override { return std::nullopt; }
     QString authRealm() const override { return QStringLiteral("master"); }

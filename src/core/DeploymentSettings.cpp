@@ -19,6 +19,7 @@ const std::vector<DeploymentSettings::KeyInfo>& DeploymentSettings::keys() {
         {Key::configServiceSecret, "config_service_secret", "GS_CONFIG_SERVICE_SECRET", true},
         {Key::designToolToken, "design_tool_token", "GS_DESIGN_TOOL_TOKEN", true},
         {Key::defaultSettingsPin, "default_settings_pin", "GS_DEFAULT_SETTINGS_PIN", true},
+        {Key::pingPeriodMs, "ping_period_ms", "GS_PING_PERIOD_MS", false},
     };
     return list;
 }

@@ -22,6 +22,7 @@ public:
         configServiceSecret,
         designToolToken,
         defaultSettingsPin,
+        pingPeriodMs,
     };
 
     struct KeyInfo {

@@ -157,3 +157,18 @@ TEST_F(StartUpTest, NoSecretReachesTheRingTheFileOrTheConsole) {
          {"GS_AUTH_PASSWORD", "GS_DEFAULT_SETTINGS_PIN", "GS_LOG_SERVICE_PASSWORD", "GS_ERROR_REPORTING_DSN"})
         qunsetenv(name);
 }
+
+TEST(ConfigProduct, ThePingPeriodIsOneMinuteUnlessTheInstallationShortensIt) {
+    const std::vector<std::pair<QString, std::chrono::milliseconds>> cases{
+        {QString(), std::chrono::seconds(60)},
+        {QStringLiteral("1500"), std::chrono::milliseconds(1500)},
+        {QStringLiteral("abc"), std::chrono::seconds(60)},
+        {QStringLiteral("-5"), std::chrono::seconds(60)},
+        {QStringLiteral("20"), std::chrono::seconds(60)}, // a busy loop of pings helps nobody
+    };
+    for (const auto& [text, period] : cases) {
+        DeploymentSettings settings;
+        settings.set(DeploymentSettings::Key::pingPeriodMs, text);
+        EXPECT_EQ(ConfigProduct(settings).subscriptionTimerPeriod(), period) << text.toStdString();
+    }
+}

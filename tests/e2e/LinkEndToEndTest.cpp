@@ -1,0 +1,238 @@
+// The guest screen against pos-sim and a real broker, each a separate program: pairing from the
+// launch payload, token, registration, listening, subscription, contexts in order, the ping
+// validation through the broker, refused messages, and recovery after the broker restarts.
+#include "Broker.h"
+#include "JsonReader.h"
+#include "ProductProcess.h"
+#include "TestEnvironment.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <algorithm>
+#include <iostream>
+
+using namespace std::chrono_literals;
+
+namespace {
+// The POS terminal of the contexts in tests/data/contexts.
+const QString posTerminal = QStringLiteral("3f2a9c4e-1b7d-4e8a-9c3f-2a1b7d4e8a9c");
+const QString plugin = QStringLiteral("iiko-front-plugin");
+
+QRegularExpression pattern(const QString& text) {
+    return QRegularExpression(text);
+}
+QString literal(const QString& text) {
+    return QRegularExpression::escape(text);
+}
+QString contextFile(const char* name) {
+    return QStringLiteral(GS_SOURCE_DIR "/tests/data/contexts/%1.json").arg(QLatin1String(name));
+}
+
+const QRegularExpression applied(QStringLiteral(
+    R"(Применяем app context createdAt\[([^\]]*)\] currentIikoScreen\[([^\]]*)\] orderOpened\[([^\]]*)\] orderId\[([^\]]*)\])"));
+} // namespace
+
+class LinkEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Broker::available()) << "the test broker is not running";
+        ASSERT_TRUE(work.isValid());
+        // The component account's password: made for this run, known to both sides.
+        password = QUuid::createUuid().toString(QUuid::Id128).left(18);
+    }
+
+    void TearDown() override {
+        if (HasFailure())
+            std::cerr << posSim.tail().toStdString() << "\n\n" << screen.tail(80).toStdString() << std::endl;
+        screen.stop();
+        posSim.stop();
+    }
+
+    void startPosSim(const QStringList& extra) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("POS_SIM_AUTH_PASSWORD"), password);
+        const QString infoFile = work.filePath(QStringLiteral("pos-sim.json"));
+        posSim.start(QStringLiteral(GS_POS_SIM),
+                     QStringList{QStringLiteral("--amqp-port"), QString::number(Broker::port()),
+                                 QStringLiteral("--pos-terminal"), posTerminal, QStringLiteral("--info-file"),
+                                 infoFile, QStringLiteral("--plugin-delay"), QStringLiteral("100")} +
+                         extra,
+                     environment);
+        ASSERT_TRUE(posSim.waitFor(pattern(QStringLiteral("^type \"help\"")), 0, 30s))
+            << "pos-sim did not start";
+        QFile file(infoFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const Json info = JsonReader::parse(file.readAll().toStdString());
+        baseUrl = QString::fromStdString(info["base_url"].get<std::string>());
+        launchPayload = QString::fromStdString(JsonReader::dump(info["launch_payload"]));
+    }
+
+    void startScreen() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        environment.insert(QStringLiteral("GS_DATA_DIR"), work.filePath(QStringLiteral("screen")));
+        environment.insert(QStringLiteral("GUEST_SCREEN_CONFIG"),
+                           work.filePath(QStringLiteral("no-settings.json")));
+        for (const char* name : {"GS_AUTH_BASE_URL", "GS_TERMINALS_BASE_URL", "GS_PAYLOADS_BASE_URL"})
+            environment.insert(QString::fromLatin1(name), baseUrl);
+        environment.insert(QStringLiteral("GS_AUTH_PASSWORD"), password);
+        environment.insert(QStringLiteral("GS_PING_PERIOD_MS"), QStringLiteral("1500"));
+        screen.start(QStringLiteral(GS_GUEST_SCREEN),
+                     {QStringLiteral("--windowed"), QStringLiteral("1024x768"), launchPayload}, environment);
+    }
+
+    // Launch payload → token → registration → consuming → subscription, and the subscription's
+    // context is current.
+    void bringUp(const QStringList& posSimArguments) {
+        ASSERT_NO_FATAL_FAILURE(startPosSim(posSimArguments));
+        startScreen();
+        ASSERT_TRUE(posSim.waitFor(
+            pattern(QStringLiteral(R"(HTTP POST /realms/master/protocol/openid-connect/token -> 200)"))));
+        const auto connect = posSim.waitFor(pattern(QStringLiteral(
+            R"(HTTP PUT /api/v1/terminals/([0-9a-f-]{36})/components/guest-screen-app/connect -> 200)")));
+        ASSERT_TRUE(connect) << "the screen did not register";
+        screenQueue = connect->captured(1) + QStringLiteral("-guest-screen-app");
+        ASSERT_TRUE(
+            screen.waitFor(pattern(QStringLiteral("onConsumer Channel 1 queue ") + literal(screenQueue))))
+            << "the screen does not consume its queue";
+        ASSERT_TRUE(
+            posSim.waitFor(pattern(QStringLiteral("HTTP POST /api/v1/terminals/%1/components/%2/tasks -> 200")
+                                       .arg(literal(posTerminal), plugin))));
+        ASSERT_TRUE(
+            posSim.waitFor(pattern(QStringLiteral(R"(subscribed screen\[%1\])").arg(literal(screenQueue)))));
+        const auto subscribed = screen.waitFor(pattern(
+            QStringLiteral(
+                R"(sendSubscribe\[ручной\] контекст применен terminalIdКонтекста\[%1\] currentIikoScreen\[MainScreen\] orderOpened\[false\])")
+                .arg(literal(posTerminal))));
+        ASSERT_TRUE(subscribed) << "the subscription's context did not become current";
+        subscribedAt = subscribed->index;
+    }
+
+    // A context published from the console becomes current.
+    void expectContextFlows(const char* name, const QString& orderId, qsizetype from) {
+        posSim.write(QStringLiteral("context ") + contextFile(name));
+        const auto shown = screen.waitFor(
+            pattern(QStringLiteral(R"(Применяем app context .* orderId\[%1\])").arg(literal(orderId))), from);
+        ASSERT_TRUE(shown) << name << " did not become current";
+    }
+
+    QTemporaryDir work;
+    QString password;
+    QString baseUrl;
+    QString launchPayload;
+    QString screenQueue;
+    qsizetype subscribedAt = 0;
+    ProductProcess posSim{QStringLiteral("pos-sim")};
+    ProductProcess screen{QStringLiteral("guest-screen")};
+};
+
+TEST_F(LinkEndToEnd, FollowsTheTillInOrderRefusesBadMessagesAndAnswersPings) {
+    ASSERT_NO_FATAL_FAILURE(bringUp({QStringLiteral("--scenario"), QStringLiteral("anonymous-order"),
+                                     QStringLiteral("--speed"), QStringLiteral("10")}));
+
+    // Every scenario context becomes current, in the order the plug-in published them.
+    ASSERT_TRUE(posSim.waitFor(pattern(QStringLiteral("^scenario finished"))));
+    const QStringList expected{
+        QStringLiteral("MainScreen false null"),
+        QStringLiteral("OrderEditScreen true c0ffee00-1234-4abc-9def-0123456789ab"),
+        QStringLiteral("OrderEditScreen true c0ffee00-1234-4abc-9def-0123456789ab"),
+        QStringLiteral("OrderPayScreen true c0ffee00-1234-4abc-9def-0123456789ab"),
+        QStringLiteral("OrderEditScreen true c0ffee00-1234-4abc-9def-0123456789ab"),
+        QStringLiteral("MainScreen false null"),
+    };
+    QStringList shown;
+    std::vector<qint64> latencies;
+    waitUntil(
+        [&] {
+            shown.clear();
+            latencies.clear();
+            for (qsizetype i = subscribedAt; i < screen.lines().size(); ++i) {
+                const auto match = applied.match(screen.lines()[i]);
+                if (!match.hasMatch())
+                    continue;
+                shown.push_back(match.captured(2) + u' ' + match.captured(3) + u' ' + match.captured(4));
+                // The log line's own time against the creation time the plug-in stamped on it.
+                const QDateTime logged = QDateTime::fromString(screen.lines()[i].left(23),
+                                                               QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+                latencies.push_back(
+                    QDateTime::fromString(match.captured(1), Qt::ISODateWithMs).msecsTo(logged));
+            }
+            return shown.size() >= expected.size();
+        },
+        30s);
+    EXPECT_EQ(shown, expected);
+    if (!latencies.empty()) {
+        std::sort(latencies.begin(), latencies.end());
+        std::cout << "publish to current: min " << latencies.front() << " ms, median "
+                  << latencies[latencies.size() / 2] << " ms, max " << latencies.back() << " ms" << std::endl;
+    }
+
+    // Messages the screen must refuse, then one it must show: the refusals are logged, none shows.
+    const qsizetype before = screen.lines().size();
+    for (const char* fault : {"malformed", "unreadable-context", "foreign-terminal", "old", "future"})
+        posSim.write(QStringLiteral("fault ") + QLatin1String(fault));
+    ASSERT_NO_FATAL_FAILURE(expectContextFlows(
+        "order_loyalty_client", QStringLiteral("7b1e4d2a-90c3-4f5e-8a6b-1c2d3e4f5a6b"), before));
+    const QStringList refusals{QStringLiteral("Failed decode payload"),
+                               QStringLiteral("Игнор сообщения от другого терминала"),
+                               QStringLiteral("Игнор старого сообщения"),
+                               QStringLiteral("Игнор сообщения с подозрительным createdAt из будущего")};
+    for (const QString& refusal : refusals)
+        EXPECT_GE(screen.indexOf(pattern(literal(refusal)), before), 0) << refusal.toStdString();
+    EXPECT_EQ(screen.indexOf(
+                  pattern(QStringLiteral(R"(Применяем app context .*currentIikoScreen\[FaultInjection\])"))),
+              -1);
+
+    // The ping validation travels through the broker and is completed by the screen itself.
+    const auto validated = screen.waitFor(
+        pattern(QStringLiteral(R"(PingValidationWorker: валидация успешна taskId\[([0-9a-f-]+)\])")));
+    ASSERT_TRUE(validated);
+    const QString taskId = literal(validated->captured(1));
+    EXPECT_GE(posSim.indexOf(
+                  pattern(QStringLiteral(R"(task created taskId\[%1\] method\[guest_screen_ping\] to\[%2\])")
+                              .arg(taskId, literal(screenQueue)))),
+              0);
+    EXPECT_GE(posSim.indexOf(pattern(QStringLiteral(R"(HTTP PUT /api/v1/tasks/%1 -> 200)").arg(taskId))), 0);
+    EXPECT_GE(posSim.indexOf(pattern(
+                  QStringLiteral(R"(task completed taskId\[%1\] method\[guest_screen_ping\] status\[1\])")
+                      .arg(taskId))),
+              0);
+}
+
+TEST_F(LinkEndToEnd, RecoversAfterTheBrokerRestarts) {
+    ASSERT_NO_FATAL_FAILURE(bringUp({}));
+    ASSERT_TRUE(
+        screen.waitFor(pattern(QStringLiteral("PingValidationWorker: валидация успешна")), subscribedAt));
+
+    Broker::stopApp();
+    Broker::startApp();
+    const qsizetype restarted = screen.lines().size();
+    const qsizetype posSimRestarted = posSim.lines().size();
+
+    // The next validation fails; recovery registers and subscribes again.
+    ASSERT_TRUE(screen.waitFor(
+        pattern(QStringLiteral("PingValidationWorker: таймаут, статус всё ещё InProcess")), restarted, 90s));
+    const auto recovery = screen.waitFor(
+        pattern(QStringLiteral(R"(Rabbit recoverConnection: HTTP connect \+ subscribe)")), restarted);
+    ASSERT_TRUE(recovery);
+    ASSERT_TRUE(posSim.waitFor(pattern(QStringLiteral(R"(HTTP PUT /api/v1/terminals/.*/connect -> 200)")),
+                               posSimRestarted));
+    ASSERT_TRUE(screen.waitFor(pattern(QStringLiteral("onConsumer Channel 1 queue ") + literal(screenQueue)),
+                               recovery->index));
+    ASSERT_TRUE(screen.waitFor(
+        pattern(QStringLiteral(R"(sendSubscribe\[rabbit_reconnect\] финальный ответ status\[1\])")),
+        recovery->index));
+    EXPECT_GE(posSim.indexOf(pattern(QStringLiteral(R"(subscribed screen\[%1\])").arg(literal(screenQueue))),
+                             posSimRestarted),
+              0);
+
+    // Contexts flow again, and so do the validations.
+    const qsizetype recovered = screen.lines().size();
+    ASSERT_NO_FATAL_FAILURE(
+        expectContextFlows("order_paid", QStringLiteral("5e6f7a8b-9c0d-4e1f-a2b3-c4d5e6f7a8b9"), recovered));
+    EXPECT_TRUE(
+        screen.waitFor(pattern(QStringLiteral("PingValidationWorker: валидация успешна")), recovered));
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStringList>
+#include <chrono>
+#include <optional>
+
+// One of the product's programs run as a child process; the test sees only what it shows to the
+// outside: every line it writes to standard output and standard error, in order.
+class ProductProcess {
+public:
+    explicit ProductProcess(QString name);
+    ~ProductProcess();
+
+    void start(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);
+    void write(const QString& line);
+    // Ends the process (terminate, then kill) and waits for it.
+    void stop();
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+
+    const QStringList& lines() const { return m_lines; }
+    // The first line from `from` on that matches, waiting for it up to `timeout`.
+    struct Found {
+        qsizetype index;
+        QRegularExpressionMatch match;
+        QString captured(int n) const { return match.captured(n); }
+    };
+    std::optional<Found> waitFor(const QRegularExpression& pattern, qsizetype from = 0,
+                                 std::chrono::milliseconds timeout = std::chrono::seconds(60));
+    // The index of that line, or -1.
+    qsizetype indexOf(const QRegularExpression& pattern, qsizetype from = 0) const;
+    // The last lines, for a failure message.
+    QString tail(int count = 40) const;
+
+private:
+    void collect(QProcess::ProcessChannel channel);
+
+    QString m_name;
+    QProcess m_process;
+    QStringList m_lines;
+    QByteArray m_partial[2];
+};

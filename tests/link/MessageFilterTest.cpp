@@ -17,11 +17,11 @@ const QString pairedTerminal = QStringLiteral("pos-1");
 
 struct Envelope {
     QString method = QStringLiteral("create_task");
-    QString terminalId; // empty: the local one
+    QString terminalId{}; // empty: the local one
     QString component = QStringLiteral("guest-screen-app");
     QString taskMethod = QStringLiteral("gs_update_context");
     QString contextTerminal = pairedTerminal;
-    std::optional<qint64> createdAtSeconds; // relative to now
+    std::optional<qint64> createdAtSeconds{}; // relative to now
     QString screen = QStringLiteral("OrderScreen");
 };
 

@@ -25,9 +25,10 @@ std::shared_ptr<const AppContext> context() {
 
 // The pairing dialog runs registration and subscription itself when it succeeds.
 QCoro::Task<void> openConnectDialog() {
+    const QVariantMap noProperties; // named: see ToolsNavigator::open
     co_await WidgetGeneralDialog::show(
         QUrl(QStringLiteral("qrc:/qt/qml/GuestScreen/dialogs/DialogConnect.qml")),
-        QStringLiteral("DialogConnect"), {}, false);
+        QStringLiteral("DialogConnect"), noProperties, false);
 }
 
 QString errorText(const std::exception_ptr& error) {

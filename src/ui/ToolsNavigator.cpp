@@ -62,7 +62,9 @@ QCoro::Task<ToolsNavigator::Closed> ToolsNavigator::open(Route route) {
 
     auto waiter = std::make_shared<Waiter>();
     m_waiters.emplace_back(id, waiter);
-    co_return co_await Waiter::Awaitable{waiter};
+    // Named first: GCC 12 runs a stray destructor on an aggregate built inside a co_await operand.
+    Waiter::Awaitable closedRoute{waiter};
+    co_return co_await closedRoute;
 }
 
 void ToolsNavigator::pop(const QVariant& result) {

@@ -7,8 +7,10 @@
 #include "TestEnvironment.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QUuid>
 #include <algorithm>
 #include <iostream>
@@ -54,13 +56,14 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("POS_SIM_AUTH_PASSWORD"), password);
         const QString infoFile = work.filePath(QStringLiteral("pos-sim.json"));
+        const qsizetype from = posSim.lines().size();
         posSim.start(QStringLiteral(GS_POS_SIM),
                      QStringList{QStringLiteral("--amqp-port"), QString::number(Broker::port()),
                                  QStringLiteral("--pos-terminal"), posTerminal, QStringLiteral("--info-file"),
                                  infoFile, QStringLiteral("--plugin-delay"), QStringLiteral("100")} +
                          extra,
                      environment);
-        ASSERT_TRUE(posSim.waitFor(pattern(QStringLiteral("^type \"help\"")), 0, 30s))
+        ASSERT_TRUE(posSim.waitFor(pattern(QStringLiteral("^type \"help\"")), from, 30s))
             << "pos-sim did not start";
         QFile file(infoFile);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -89,8 +92,13 @@ protected:
     void bringUp(const QStringList& posSimArguments) {
         ASSERT_NO_FATAL_FAILURE(startPosSim(posSimArguments));
         startScreen();
+        ASSERT_NO_FATAL_FAILURE(expectSubscribed());
+    }
+
+    void expectSubscribed(std::chrono::milliseconds timeout = 60s) {
         ASSERT_TRUE(posSim.waitFor(
-            pattern(QStringLiteral(R"(HTTP POST /realms/master/protocol/openid-connect/token -> 200)"))));
+            pattern(QStringLiteral(R"(HTTP POST /realms/master/protocol/openid-connect/token -> 200)")), 0,
+            timeout));
         const auto connect = posSim.waitFor(pattern(QStringLiteral(
             R"(HTTP PUT /api/v1/terminals/([0-9a-f-]{36})/components/guest-screen-app/connect -> 200)")));
         ASSERT_TRUE(connect) << "the screen did not register";
@@ -200,6 +208,23 @@ TEST_F(LinkEndToEnd, FollowsTheTillInOrderRefusesBadMessagesAndAnswersPings) {
                   QStringLiteral(R"(task completed taskId\[%1\] method\[guest_screen_ping\] status\[1\])")
                       .arg(taskId))),
               0);
+}
+
+TEST_F(LinkEndToEnd, TheBootstrapRetriesBehindItsAlertUntilTheBackEndComesUp) {
+    // The pairing and the back end's address are known, but nothing answers there yet.
+    ASSERT_NO_FATAL_FAILURE(startPosSim({}));
+    const QString port = QString::number(QUrl(baseUrl).port());
+    posSim.stop();
+    startScreen();
+    ASSERT_TRUE(screen.waitFor(pattern(QStringLiteral("Failed get new token"))));
+    ASSERT_TRUE(screen.waitFor(pattern(QStringLiteral("WidgetAlert: Создано окно ошибки"))));
+
+    // The alert presses itself every 10 s: the screen finds the back end on its next attempt.
+    QElapsedTimer sinceUp;
+    ASSERT_NO_FATAL_FAILURE(startPosSim({QStringLiteral("--port"), port}));
+    sinceUp.start();
+    ASSERT_NO_FATAL_FAILURE(expectSubscribed(12s));
+    std::cout << "subscribed " << sinceUp.elapsed() << " ms after the back end came up" << std::endl;
 }
 
 TEST_F(LinkEndToEnd, RecoversAfterTheBrokerRestarts) {

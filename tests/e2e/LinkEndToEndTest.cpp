@@ -232,14 +232,18 @@ TEST_F(LinkEndToEnd, RecoversAfterTheBrokerRestarts) {
     ASSERT_TRUE(
         screen.waitFor(pattern(QStringLiteral("PingValidationWorker: валидация успешна")), subscribedAt));
 
-    Broker::stopApp();
-    Broker::startApp();
+    // Counted from before the restart: a slow broker start must not hide what the programs logged.
     const qsizetype restarted = screen.lines().size();
     const qsizetype posSimRestarted = posSim.lines().size();
+    Broker::stopApp();
+    Broker::startApp();
 
-    // The next validation fails; recovery registers and subscribes again.
-    ASSERT_TRUE(screen.waitFor(
-        pattern(QStringLiteral("PingValidationWorker: таймаут, статус всё ещё InProcess")), restarted, 90s));
+    // The next validation fails: the ping is still in process at the screen's deadline, or the
+    // back end has expired it a moment earlier. Recovery registers and subscribes again.
+    ASSERT_TRUE(
+        screen.waitFor(pattern(QStringLiteral("PingValidationWorker: (таймаут, статус всё ещё "
+                                              "InProcess|задача завершилась с ошибкой .*task expired)")),
+                       restarted, 90s));
     const auto recovery = screen.waitFor(
         pattern(QStringLiteral(R"(Rabbit recoverConnection: HTTP connect \+ subscribe)")), restarted);
     ASSERT_TRUE(recovery);

@@ -1,11 +1,13 @@
 #include "ScreenHomeState.h"
 
+#include "DebugPayload.h"
 #include "EventAppContextChanged.h"
 #include "EventDesignUpdate.h"
 #include "Log.h"
 #include "Registry.h"
 #include "ScreenHomeLink.h"
 #include "ServiceAppContext.h"
+#include "ServiceHalvexDebug.h"
 #include "ToolsEventBus.h"
 #include "UiTimings.h"
 #include "UnhandledErrors.h"
@@ -44,6 +46,8 @@ QString errorText(const std::exception_ptr& error) {
 
 ScreenHomeState::ScreenHomeState(QObject* parent)
     : QObject(parent) {
+    // The bug icon of the debug overlay is not for guests' eyes.
+    di.get<ServiceHalvexDebug>().setDebugEnabled(false);
     m_hideTimer.setSingleShot(true);
     connect(&m_hideTimer, &QTimer::timeout, this, [this] { setShowSettings(false); });
     m_scaleListener = di.get<ServiceDisplayScale>().addListener([this] { Q_EMIT changed(); });
@@ -141,20 +145,17 @@ void ScreenHomeState::setShowSettings(bool value) {
     Q_EMIT showSettingsChanged();
 }
 
-QVariantMap ScreenHomeState::onDebugTap() const {
-    const auto jsonOrNull = [](const std::optional<Json>& json) {
-        return json ? QVariant(QString::fromStdString(JsonReader::dump(*json))) : QVariant();
-    };
+QVariant ScreenHomeState::onDebugTap() const {
     std::optional<Json> config = link().terminalConfig();
     if (config && config->is_object() && config->contains("settings_pin"))
         (*config)["settings_pin"] = "****";
     const auto ctx = context();
-    QVariantMap payload;
-    payload[QStringLiteral("terminalId")] = link().terminalId();
-    payload[QStringLiteral("config")] = jsonOrNull(config);
-    payload[QStringLiteral("context")] = jsonOrNull(ctx ? std::optional<Json>(ctx->toJson()) : std::nullopt);
-    payload[QStringLiteral("startPayloadData")] = jsonOrNull(link().startPayloadData());
-    return payload;
+    auto payload = std::make_shared<DebugPayload>(QStringLiteral("ScreenHomeState"));
+    payload->put(QStringLiteral("terminalId"), link().terminalId());
+    payload->put(QStringLiteral("config"), config);
+    payload->put(QStringLiteral("context"), ctx ? std::optional<Json>(ctx->toJson()) : std::nullopt);
+    payload->put(QStringLiteral("startPayloadData"), link().startPayloadData());
+    return QVariant::fromValue(std::shared_ptr<const DebugPayload>(std::move(payload)));
 }
 
 void ScreenHomeState::logScreenParams(double width, double height) const {

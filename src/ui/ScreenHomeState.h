@@ -40,8 +40,9 @@ public:
     // Runs the bootstrap once the first frame is drawn (the view calls it).
     Q_INVOKABLE void onFirstFrame();
     Q_INVOKABLE void onDoubleTap();
-    // The diagnostics payload: terminal id, configuration (PIN masked), context, launch payload.
-    Q_INVOKABLE QVariantMap onDebugTap() const;
+    // The diagnostics payload (a shared DebugPayload): terminal id, configuration (PIN masked),
+    // context, launch payload.
+    Q_INVOKABLE QVariant onDebugTap() const;
     // Logs the two-panel layout's parameters (logical screen size).
     Q_INVOKABLE void logScreenParams(double width, double height) const;
 

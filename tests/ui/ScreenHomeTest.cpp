@@ -1,3 +1,4 @@
+#include "DebugPayload.h"
 #include "Registry.h"
 #include "ScreenHomeState.h"
 #include "ServiceAppContext.h"
@@ -164,10 +165,14 @@ TEST_F(ScreenHomeTest, TheDiagnosticsPayloadHidesThePin) {
     };
     setContext(QStringLiteral("order_anonymous_guest.json"));
     ScreenHomeState state;
-    const QVariantMap payload = state.onDebugTap();
-    EXPECT_EQ(payload.value(QStringLiteral("terminalId")).toString(), QStringLiteral("local-terminal"));
-    EXPECT_EQ(payload.value(QStringLiteral("config")).toString(),
-              QStringLiteral(R"({"settings_pin":"****","name":"Зал"})"));
-    EXPECT_TRUE(payload.value(QStringLiteral("context")).toString().contains(QStringLiteral("\"order\"")));
-    EXPECT_FALSE(payload.value(QStringLiteral("startPayloadData")).isValid());
+    const auto payload = state.onDebugTap().value<std::shared_ptr<const DebugPayload>>();
+    ASSERT_TRUE(payload);
+    EXPECT_EQ(payload->name(), "ScreenHomeState");
+    const QString text = payload->toFilteredText(QString());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\nterminalId:\nterminalId: local-terminal\nconfig:\n"
+                                               "settings_pin: ****\nname: Зал\ncontext:\n")))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("1234")));
+    EXPECT_TRUE(text.contains(QStringLiteral("order  {")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\nstartPayloadData:\nstartPayloadData: null")));
 }

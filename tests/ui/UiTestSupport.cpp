@@ -1,11 +1,13 @@
 #include "UiTestSupport.h"
 
 #include "AppContext.h"
+#include "HttpClientSettings.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
 #include "ServiceAssets.h"
 #include "ServiceDisplayScale.h"
 #include "ServiceHalvexDesign.h"
+#include "ToolsFigma.h"
 #include "ToolsNavigator.h"
 #include "UiModule.h"
 #include "UiTimings.h"
@@ -40,6 +42,8 @@ void UiTest::SetUp() {
     scripted->terminalConfig = [] { return std::optional<Json>(); };
     scripted->startPayloadData = [] { return std::optional<Json>(); };
     di.registerSingleton<ScreenHomeLink>(scripted);
+    di.registerLazySingleton<HttpClientSettings>([] { return std::make_shared<HttpClientSettings>(); });
+    di.registerLazySingleton<ToolsFigma>([] { return std::make_shared<ToolsFigma>(ToolsFigma::Options()); });
     UiModule::registerServices();
 }
 

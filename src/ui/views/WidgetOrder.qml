@@ -31,6 +31,7 @@ Item {
             WidgetAppIcon {
                 objectName: "debugIcon"
                 asset: "assets/icons/debug.svg"
+                onTap: () => DebugNavigation.openDebug()
             }
             WidgetAppIcon {
                 objectName: "settingsIcon"

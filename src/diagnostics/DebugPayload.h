@@ -2,14 +2,12 @@
 
 #include "DebugValue.h"
 
+#include "JsonSerializableModel.h"
+
 #include <QMetaType>
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
-
-using Json = nlohmann::ordered_json;
-class JsonSerializableModel;
 
 // One entry of a payload: its key and the values it shows.
 struct DebugItem {

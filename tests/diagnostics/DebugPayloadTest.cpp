@@ -1,5 +1,7 @@
 #include "DebugPayload.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {

@@ -1,6 +1,7 @@
 #include "ApiTest.h"
 #include "FileSource.h"
 #include "HttpClientSettings.h"
+#include "Log.h"
 #include "Logger.h"
 #include "LoggerSetup.h"
 #include "Registry.h"
@@ -9,7 +10,9 @@
 #include "ToolsStorage.h"
 
 namespace {
-const QByteArray taskAnswer = R"({"id":"t-1","status":1,"result":"ok"})";
+const QByteArray taskAnswer =
+    R"({"id":"t-1","terminal_id":"pos","component_key":"plugin","relative_expiration":10,)"
+    R"("method":"guest_screen_ping","status":1,"result":{},"updated_at":"u","created_at":"c"})";
 const QString slowLine = QStringLiteral("Запрос замедлен!");
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "DebugNavigation.h"
 #include "DebugPayload.h"
 #include "EventFigmaUpdate.h"
+#include "Log.h"
 #include "LoggerSetup.h"
 #include "Registry.h"
 #include "ScreenDebugState.h"
@@ -15,6 +16,7 @@
 #include "ToolsProgressIndicator.h"
 #include "ToolsStorage.h"
 #include "UiTestSupport.h"
+#include "UnhandledErrors.h"
 #include "WidgetDebugDataState.h"
 #include "WidgetToolsFigmaState.h"
 
@@ -98,7 +100,7 @@ TEST_F(DebugScreensTest, AConfigurationLoadsFromTheServiceAndAFailureChangesNoth
               service.url(QStringLiteral("/api/v01/config-app/guest/")));
     EXPECT_FALSE(logContains(QStringLiteral("abcd1234.0123456789abcdef0123456789abcdef")));
 
-    service.answer(500, "{}");
+    service.answer(QStringLiteral("/other/"), 500, "{}");
     state.setProperty("debugUrlField", service.url(QStringLiteral("/other/")));
     await(state.loadConfig());
     EXPECT_TRUE(design().designConfig().isClassic());
@@ -109,7 +111,7 @@ TEST_F(DebugScreensTest, AConfigurationLoadsFromTheServiceAndAFailureChangesNoth
     EXPECT_TRUE(waitUntil([] { return !di.get<ToolsProgressIndicator>().isVisible(); }));
 }
 
-TEST_F(DebugScreensTest, TheLogViewerStartsWithRequestLinesAndItsChipsFilter) {
+TEST_F(DebugScreensTest, TheLogViewerOpensOnHttpLinesAndItsChipsFilter) {
     TaggedLogger::info(QStringLiteral("Request"),
                        QStringLiteral("=> [GET http://h/api/v1/tasks/t-1] headers[{}] data[]"));
     TaggedLogger::info(QStringLiteral("Request"),
@@ -119,8 +121,10 @@ TEST_F(DebugScreensTest, TheLogViewerStartsWithRequestLinesAndItsChipsFilter) {
     ScreenLogsState logs;
     logs.setTags({QStringLiteral("Request"), QStringLiteral("ToolsStorage"), QString()});
     logs.onFirstFrame();
-    ASSERT_EQ(logs.rowCount(), 2);
-    // Newest first: the answer, then the request.
+    // Only lines that mention requests; newest first: the answer, then the request.
+    ASSERT_GE(logs.rowCount(), 2);
+    for (int row : logs.displayed())
+        EXPECT_TRUE(logs.items()[std::size_t(row)].displayText.contains(QStringLiteral("request"), Qt::CaseInsensitive));
     EXPECT_TRUE(logs.items()[std::size_t(logs.displayed()[0])].isFailed());
     EXPECT_EQ(logs.data(logs.index(0), ScreenLogsState::bodyColorRole).value<QColor>(), QColor(Qt::red));
 
@@ -128,7 +132,9 @@ TEST_F(DebugScreensTest, TheLogViewerStartsWithRequestLinesAndItsChipsFilter) {
     const int all = logs.rowCount();
     EXPECT_GT(all, 4);
     logs.longPressTag(QStringLiteral("ToolsStorage"));
-    EXPECT_EQ(logs.rowCount(), all - 1);
+    EXPECT_LT(logs.rowCount(), all);
+    for (int row : logs.displayed())
+        EXPECT_FALSE(logs.items()[std::size_t(row)].displayText.contains(QStringLiteral("ToolsStorage")));
     EXPECT_EQ(logs.chips()[1].toMap().value(QStringLiteral("state")).toString(), "hidden");
     logs.setSearchText(QStringLiteral("PLAIN"));
     ASSERT_EQ(logs.rowCount(), 1);

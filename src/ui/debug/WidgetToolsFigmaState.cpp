@@ -1,10 +1,13 @@
 #include "WidgetToolsFigmaState.h"
 
+#include "AppPaths.h"
 #include "EventFigmaUpdate.h"
 #include "Registry.h"
 #include "ToolsEventBus.h"
 #include "ToolsFigma.h"
 
+#include <QFile>
+#include <QUrl>
 #include <algorithm>
 
 namespace {
@@ -46,9 +49,17 @@ bool WidgetToolsFigmaState::hasImage() const {
     return figma().image().has_value();
 }
 
+// The picture is handed to the image view as a file in the cache folder, named anew for each
+// download so that the view does not show a cached older one.
 QString WidgetToolsFigmaState::imageSource() const {
     const auto& image = figma().image();
-    return image ? QStringLiteral("data:image/png;base64,") + QString::fromLatin1(image->toBase64()) : QString();
+    if (!image)
+        return QString();
+    const QString path = AppPaths::cacheDir() + QStringLiteral("/figma_mockup_%1.png").arg(qHash(*image));
+    QFile file(path);
+    if (!file.exists() && (!file.open(QIODevice::WriteOnly) || file.write(*image) < 0))
+        return QString();
+    return QUrl::fromLocalFile(path).toString();
 }
 
 QString WidgetToolsFigmaState::errorText() const {

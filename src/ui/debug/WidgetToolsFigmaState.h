@@ -17,7 +17,7 @@ class WidgetToolsFigmaState : public QObject {
     Q_PROPERTY(bool isEnabled READ isEnabled NOTIFY changed)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(bool hasImage READ hasImage NOTIFY changed)
-    /** @brief The picture as a data URL, or empty. */
+    /** @brief The picture as a file URL, or empty. */
     Q_PROPERTY(QString imageSource READ imageSource NOTIFY changed)
     /** @brief The last download error, "null" when there is none. */
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)

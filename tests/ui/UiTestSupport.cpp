@@ -129,5 +129,5 @@ QString readBarcode(const QImage& picture, const ZXing::DecodeHints& hints) {
     if (!result.isValid())
         return {};
     return QStringLiteral("%1: %2").arg(QString::fromLatin1(ZXing::ToString(result.format())),
-                                        QString::fromStdString(result.utf8()));
+                                        QString::fromStdWString(result.text()));
 }

@@ -36,7 +36,7 @@ void BarcodeSymbol::encode() {
 }
 
 void BarcodeSymbol::paint(QPainter* painter) {
-    const QSize box(int(width()), int(height()));
+    const QSize box = size().toSize();
     if (!box.isEmpty())
         painter->drawImage(QPoint(0, 0), BarcodeEncoder::render(m_symbol, box));
 }

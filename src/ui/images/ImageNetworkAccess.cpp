@@ -2,6 +2,7 @@
 
 #include "SharedImageReply.h"
 
+#include <QAbstractNetworkCache>
 #include <QNetworkReply>
 
 ImageNetworkAccess::ImageNetworkAccess(bool cacheOnly, QObject* parent)
@@ -17,9 +18,13 @@ QNetworkReply* ImageNetworkAccess::createRequest(Operation op, const QNetworkReq
         return QNetworkAccessManager::createRequest(op, original, outgoingData);
 
     QNetworkRequest request(original);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         m_cacheOnly ? QNetworkRequest::AlwaysCache : QNetworkRequest::PreferCache);
     const QUrl url = request.url();
+    // A stored picture is shown as it is, however old: the cache's own freshness rules would ask
+    // the server again.
+    const bool stored = cache() && cache()->metaData(url).isValid();
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, m_cacheOnly || stored
+                                                                         ? QNetworkRequest::AlwaysCache
+                                                                         : QNetworkRequest::PreferNetwork);
     if (QNetworkReply* first = m_inFlight.value(url))
         return new SharedImageReply(first, request, this);
 

@@ -20,9 +20,11 @@ Item {
         readonly property var errorStyle: Design.textSwitch(Design.basic.styleSmall12, Design.classic.styleSmall12, Design.modern.styleSmall14)
         readonly property color error: Design.configSwitch(Design.basic.colorErrorFF1E1E, Design.classic.colorGeneralD1B155, Design.modern.colorSecondaryFFDC60)
         readonly property var cellStyle: Design.textSwitch(Design.basic.styleBasic60, Design.classic.styleBasic60, Design.modern.styleName42)
-        readonly property color cell: Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicF8F8F8, Design.modern.colorBasic202020)
+        // The modern panel is dark in the light theme: there its dark roles turn light, as the titles do.
+        readonly property color modernInk: Design.isLight ? Design.modern.colorBasicF0F0F0 : Design.modern.colorBasic202020
+        readonly property color cell: Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicF8F8F8, modernInk)
         readonly property var bar: ({
-            "entered": Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicD8D8D8, Design.modern.colorBasic202020),
+            "entered": Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicD8D8D8, modernInk),
             "next": Design.configSwitch(Design.basic.colorSecondaryFEC001, Design.classic.colorSecondary625225, Design.modern.colorSecondaryFFDC60),
             "empty": Design.configSwitch(Design.basic.colorBasicD8D8D8, Design.classic.colorDark808080, Design.modern.colorBasicD0D0D0)
         })

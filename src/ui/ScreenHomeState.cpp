@@ -1,6 +1,9 @@
 #include "ScreenHomeState.h"
 
 #include "DebugPayload.h"
+#include "DialogConnect.h"
+#include "DialogSettingsPin.h"
+#include "DialogStatus.h"
 #include "EventAppContextChanged.h"
 #include "EventDesignUpdate.h"
 #include "Log.h"
@@ -12,7 +15,6 @@
 #include "UiTimings.h"
 #include "UnhandledErrors.h"
 #include "WidgetAlert.h"
-#include "WidgetGeneralDialog.h"
 
 #include <QPointer>
 
@@ -23,14 +25,6 @@ ScreenHomeLink& link() {
 
 std::shared_ptr<const AppContext> context() {
     return di.get<ServiceAppContext>().context();
-}
-
-// The pairing dialog runs registration and subscription itself when it succeeds.
-QCoro::Task<void> openConnectDialog() {
-    const QVariantMap noProperties; // named: see ToolsNavigator::open
-    co_await WidgetGeneralDialog::show(
-        QUrl(QStringLiteral("qrc:/qt/qml/GuestScreen/dialogs/DialogConnect.qml")),
-        QStringLiteral("DialogConnect"), noProperties, false);
 }
 
 QString errorText(const std::exception_ptr& error) {
@@ -75,7 +69,8 @@ void ScreenHomeState::onFirstFrame() {
 QCoro::Task<void> ScreenHomeState::checkConfig() {
     if (!link().isPaired()) {
         logI(QStringLiteral("checkConfig: нет привязки, открываем подключение"));
-        launchGuarded(openConnectDialog());
+        // The pairing dialog runs registration and subscription itself when it succeeds.
+        launchGuarded(DialogConnect::show(false));
         co_return;
     }
     if (skipBootstrapErrorIfOperational())
@@ -136,6 +131,21 @@ void ScreenHomeState::onDoubleTap() {
     m_hideTimer.stop();
     if (m_showSettings)
         m_hideTimer.start(di.get<UiTimings>().staffControlsHide);
+}
+
+void ScreenHomeState::onTapSettings() {
+    launchGuarded(openSettings());
+}
+
+QCoro::Task<void> ScreenHomeState::openSettings() {
+    QPointer<ScreenHomeState> self(this);
+    const bool granted = co_await DialogSettingsPin::askAccess();
+    if (!granted || !self)
+        co_return;
+    if (link().isPaired())
+        co_await DialogStatus::show();
+    else
+        co_await DialogConnect::show(true);
 }
 
 void ScreenHomeState::setShowSettings(bool value) {

@@ -40,6 +40,9 @@ public:
     // Runs the bootstrap once the first frame is drawn (the view calls it).
     Q_INVOKABLE void onFirstFrame();
     Q_INVOKABLE void onDoubleTap();
+    // The staff settings button: the settings PIN, then the pairing dialog (cancelable) while
+    // unpaired, else the status dialog.
+    Q_INVOKABLE void onTapSettings();
     // The diagnostics payload (a shared DebugPayload): terminal id, configuration (PIN masked),
     // context, launch payload.
     Q_INVOKABLE QVariant onDebugTap() const;
@@ -60,6 +63,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> bootstrapFailure(QString error);
+    QCoro::Task<void> openSettings();
     bool skipBootstrapErrorIfOperational() const;
     void setShowSettings(bool value);
 

@@ -1,5 +1,6 @@
 #include "DebugNavigation.h"
 #include "DebugPayload.h"
+#include "DialogSettingsPinState.h"
 #include "EventFigmaUpdate.h"
 #include "Log.h"
 #include "LoggerSetup.h"
@@ -56,6 +57,7 @@ protected:
     void SetUp() override {
         UiTest::SetUp();
         di.registerLazySingleton<ServiceHalvexDebug>([] { return std::make_shared<ServiceHalvexDebug>(); });
+        link().settingsPin = [] { return QString(); }; // no PIN: the debug screen opens at once
     }
     void openDebugScreen() {
         launchGuarded(DebugNavigation::openScreenDebug());
@@ -276,4 +278,24 @@ TEST_F(DebugScreensTest, TheMockUpLiesOverAPhoneSizedPageAndThePlusButtonNudgesI
     state.setTopOffset(1e6);
     EXPECT_EQ(state.topOffset(), WidgetToolsFigmaState::maxTopOffset);
     WidgetToolsFigmaState::timings() = {};
+}
+
+TEST_F(DebugScreensTest, TheDebugScreenSitsBehindTheSettingsPin) {
+    link().settingsPin = [] { return QStringLiteral("2580"); };
+    showAppShell();
+    for (const QString& typed : {QStringLiteral("1111"), QStringLiteral("2580")}) {
+        launchGuarded(DebugNavigation::openScreenDebug());
+        ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("DialogSettingsPin")) != nullptr; }));
+        auto* pin = item(QStringLiteral("DialogSettingsPin"))->findChild<DialogSettingsPinState*>();
+        ASSERT_TRUE(pin);
+        pin->setInput(typed);
+        pin->confirm();
+        if (typed == u"1111") { // wrong: the prompt stays, the screen stays closed
+            QTest::qWait(200);
+            EXPECT_EQ(routeName(), "DialogSettingsPin");
+            di.get<ToolsNavigator>().backAction();
+            ASSERT_TRUE(waitUntil([] { return routeName().isEmpty(); }));
+        }
+    }
+    EXPECT_TRUE(waitUntil([] { return routeName() == "ScreenDebug"; }));
 }

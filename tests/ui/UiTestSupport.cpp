@@ -42,6 +42,7 @@ void UiTest::SetUp() {
     scripted->terminalId = [] { return QStringLiteral("local-terminal"); };
     scripted->terminalConfig = [] { return std::optional<Json>(); };
     scripted->startPayloadData = [] { return std::optional<Json>(); };
+    scripted->settingsPin = [] { return QStringLiteral("2580"); };
     di.registerSingleton<ScreenHomeLink>(scripted);
     di.registerLazySingleton<HttpClientSettings>([] { return std::make_shared<HttpClientSettings>(); });
     di.registerLazySingleton<ToolsFigma>([] { return std::make_shared<ToolsFigma>(ToolsFigma::Options()); });

@@ -1,6 +1,7 @@
 #include "DebugNavigation.h"
 
 #include "DebugPayload.h"
+#include "DialogSettingsPin.h"
 #include "Registry.h"
 #include "ToolsNavigator.h"
 #include "UnhandledErrors.h"
@@ -9,15 +10,11 @@ namespace {
 QUrl page(const char* file) {
     return QUrl(QStringLiteral("qrc:/qt/qml/GuestScreen/debug/") + QString::fromLatin1(file));
 }
-
-// The staff settings PIN; granted at once when none is set.
-QCoro::Task<bool> staffAccessGranted() {
-    co_return true;
-}
 } // namespace
 
 QCoro::Task<void> DebugNavigation::openScreenDebug() {
-    if (!co_await staffAccessGranted())
+    // The same settings PIN as the settings button; granted at once when none is set.
+    if (!co_await DialogSettingsPin::askAccess())
         co_return;
     const QVariantMap noProperties; // named: see ToolsNavigator::open
     co_await di.get<ToolsNavigator>().pushSliding(page("ScreenDebug.qml"), noProperties);

@@ -7,6 +7,7 @@ Item {
     id: order
     objectName: "WidgetOrder"
     property bool showSettings: false
+    signal tapSettings
 
     Row {
         id: title
@@ -36,6 +37,7 @@ Item {
             WidgetAppIcon {
                 objectName: "settingsIcon"
                 asset: "assets/icons/settings.svg"
+                onTap: () => order.tapSettings()
             }
         }
     }

@@ -185,7 +185,7 @@ TEST_F(PairingEndToEnd, PairsByCodeShowsTheStatusAndUnpairsBehindThePin) {
     // The right code: tap the field, select what is there, type over it, press the button.
     const QRect button = findFilled(refused, QColor(0xFF, 0x1E, 0x1E));
     ASSERT_GE(button.height(), 30);
-    click(QPoint(button.center().x(), button.top() - 40));
+    click(QPoint(button.center().x(), button.top() - 55));
     key(QStringLiteral("ctrl+a"));
     type(pairingCode);
     const qsizetype beforeConfirm = screen.lines().size();
@@ -208,8 +208,12 @@ TEST_F(PairingEndToEnd, PairsByCodeShowsTheStatusAndUnpairsBehindThePin) {
     ASSERT_TRUE(waitScreen(QStringLiteral("WidgetAlert: Создано окно ошибки. title\\[Вы подключены")));
     shot(QStringLiteral("6_status"));
 
-    // The status dialog closes on its backdrop; the staff controls come with a double tap.
+    // The status dialog closes on its backdrop. The till opens an order (the idle carousel has no
+    // staff controls); they come with a double tap.
     click(QPoint(8, 8));
+    const qsizetype beforeOrder = screen.lines().size();
+    posSim.write(QStringLiteral("context " GS_SOURCE_DIR "/tests/data/contexts/order_anonymous_guest.json"));
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(Применяем app context .*orderOpened\[true\])"), beforeOrder));
     shot(QStringLiteral("7_home"));
     click(QPoint(200, 700), 2);
     shot(QStringLiteral("8_staff_controls"));

@@ -292,7 +292,7 @@ TEST_F(DebugScreensTest, TheDebugScreenSitsBehindTheSettingsPin) {
         pin->confirm();
         if (typed == u"1111") { // wrong: the prompt stays, the screen stays closed
             QTest::qWait(200);
-            EXPECT_EQ(routeName(), "DialogSettingsPin");
+            EXPECT_EQ(routeName(), "settings_pin");
             di.get<ToolsNavigator>().backAction();
             ASSERT_TRUE(waitUntil([] { return routeName().isEmpty(); }));
         }

@@ -224,6 +224,10 @@ QVariant ServiceHalvexDesign::buttonPrimaryTextColor() const {
     return orUndefined(m_designConfig.buttonPrimaryTextColor);
 }
 
+QVariant ServiceHalvexDesign::buttonSecondaryTextColor() const {
+    return orUndefined(m_designConfig.buttonSecondaryTextColor);
+}
+
 QVariant ServiceHalvexDesign::buttonBorderRadius() const {
     return orUndefined(m_designConfig.buttonBorderRadius);
 }

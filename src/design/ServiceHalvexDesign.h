@@ -37,6 +37,8 @@ class ServiceHalvexDesign : public QObject {
     Q_PROPERTY(bool isUpperCase READ isUpperCase NOTIFY designChanged)
     /** @brief The configuration's "button_primary_text_color", or undefined. */
     Q_PROPERTY(QVariant buttonPrimaryTextColor READ buttonPrimaryTextColor NOTIFY designChanged)
+    /** @brief The configuration's "button_secondary_text_color", or undefined. */
+    Q_PROPERTY(QVariant buttonSecondaryTextColor READ buttonSecondaryTextColor NOTIFY designChanged)
     /** @brief The configuration's "button_border_radius", or undefined. */
     Q_PROPERTY(QVariant buttonBorderRadius READ buttonBorderRadius NOTIFY designChanged)
     /** @brief The configuration's "preloader_tone", or undefined. */
@@ -92,6 +94,7 @@ public:
     bool onlyModern() const;
     QString designedAsset() const;
     QVariant buttonPrimaryTextColor() const;
+    QVariant buttonSecondaryTextColor() const;
     QVariant buttonBorderRadius() const;
     QVariant preloaderTone() const;
     QString toUpperCaseIfDefault(const QString& text) const;

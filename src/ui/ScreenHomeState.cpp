@@ -7,6 +7,7 @@
 #include "ScreenHomeLink.h"
 #include "ServiceAppContext.h"
 #include "ToolsEventBus.h"
+#include "ToolsNavigator.h"
 #include "UiTimings.h"
 #include "UnhandledErrors.h"
 #include "WidgetAlert.h"
@@ -24,11 +25,17 @@ std::shared_ptr<const AppContext> context() {
 }
 
 // The pairing dialog runs registration and subscription itself when it succeeds.
-QCoro::Task<void> openConnectDialog() {
+QCoro::Task<void> openConnectDialog(bool isCancelable) {
     const QVariantMap noProperties; // named: see ToolsNavigator::open
     co_await WidgetGeneralDialog::show(
         QUrl(QStringLiteral("qrc:/qt/qml/GuestScreen/dialogs/DialogConnect.qml")),
-        QStringLiteral("DialogConnect"), noProperties, false);
+        QStringLiteral("DialogConnect"), noProperties, isCancelable);
+}
+
+QCoro::Task<void> openDebugScreen() {
+    const QUrl screen(QStringLiteral("qrc:/qt/qml/GuestScreen/debug/ScreenDebug.qml"));
+    const QVariantMap noProperties; // named: see ToolsNavigator::open
+    co_await di.get<ToolsNavigator>().pushSliding(screen, noProperties);
 }
 
 QString errorText(const std::exception_ptr& error) {
@@ -71,7 +78,7 @@ void ScreenHomeState::onFirstFrame() {
 QCoro::Task<void> ScreenHomeState::checkConfig() {
     if (!link().isPaired()) {
         logI(QStringLiteral("checkConfig: нет привязки, открываем подключение"));
-        launchGuarded(openConnectDialog());
+        launchGuarded(openConnectDialog(false));
         co_return;
     }
     if (skipBootstrapErrorIfOperational())
@@ -132,6 +139,15 @@ void ScreenHomeState::onDoubleTap() {
     m_hideTimer.stop();
     if (m_showSettings)
         m_hideTimer.start(di.get<UiTimings>().staffControlsHide);
+}
+
+void ScreenHomeState::onTapSettings() {
+    if (!link().isPaired())
+        launchGuarded(openConnectDialog(true));
+}
+
+void ScreenHomeState::onTapDebug() {
+    launchGuarded(openDebugScreen());
 }
 
 void ScreenHomeState::setShowSettings(bool value) {

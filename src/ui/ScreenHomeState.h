@@ -40,6 +40,10 @@ public:
     // Runs the bootstrap once the first frame is drawn (the view calls it).
     Q_INVOKABLE void onFirstFrame();
     Q_INVOKABLE void onDoubleTap();
+    // The staff settings button of the order view: the pairing dialog while unpaired.
+    Q_INVOKABLE void onTapSettings();
+    // The staff debug button of the order view: the debug screen slides in.
+    Q_INVOKABLE void onTapDebug();
     // The diagnostics payload: terminal id, configuration (PIN masked), context, launch payload.
     Q_INVOKABLE QVariantMap onDebugTap() const;
     // Logs the two-panel layout's parameters (logical screen size).

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The pairing dialog's place: its title and message until the pairing form replaces it.
 Column {

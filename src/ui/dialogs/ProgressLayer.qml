@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The blocking progress overlay above everything: the design's preloader tone (or the dialog barrier
 // colour) with the designed progress indicator in the middle. It takes every tap while shown.

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The message bar: a full-width strip at the top with white centred text; a tap closes it.
 Item {

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The frame of every dialog: a dimmed backdrop and a rounded panel that scrolls its content when it
 // is taller than the screen. Cancelable dialogs close on the backdrop and on the close icon.

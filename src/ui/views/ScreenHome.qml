@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The single screen: the idle carousel, or the guest panel beside the order with the payment dialog
 // over both. A double tap anywhere shows the staff controls for a while.
@@ -73,6 +72,8 @@ Item {
             width: parent.width - leftPanel.width
             height: parent.height
             showSettings: homeState.showSettings
+            onTapSettings: homeState.onTapSettings()
+            onTapDebug: homeState.onTapDebug()
         }
         Loader {
             objectName: "payment"

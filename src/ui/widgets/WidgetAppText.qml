@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // A text in one of the design's font descriptions (Design.textSwitch or a preset role).
 Text {

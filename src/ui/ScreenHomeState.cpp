@@ -1,5 +1,8 @@
 #include "ScreenHomeState.h"
 
+#include "DialogConnect.h"
+#include "DialogSettingsPin.h"
+#include "DialogStatus.h"
 #include "EventAppContextChanged.h"
 #include "EventDesignUpdate.h"
 #include "Log.h"
@@ -11,7 +14,6 @@
 #include "UiTimings.h"
 #include "UnhandledErrors.h"
 #include "WidgetAlert.h"
-#include "WidgetGeneralDialog.h"
 
 #include <QPointer>
 
@@ -22,14 +24,6 @@ ScreenHomeLink& link() {
 
 std::shared_ptr<const AppContext> context() {
     return di.get<ServiceAppContext>().context();
-}
-
-// The pairing dialog runs registration and subscription itself when it succeeds.
-QCoro::Task<void> openConnectDialog(bool isCancelable) {
-    const QVariantMap noProperties; // named: see ToolsNavigator::open
-    co_await WidgetGeneralDialog::show(
-        QUrl(QStringLiteral("qrc:/qt/qml/GuestScreen/dialogs/DialogConnect.qml")),
-        QStringLiteral("DialogConnect"), noProperties, isCancelable);
 }
 
 QCoro::Task<void> openDebugScreen() {
@@ -78,7 +72,8 @@ void ScreenHomeState::onFirstFrame() {
 QCoro::Task<void> ScreenHomeState::checkConfig() {
     if (!link().isPaired()) {
         logI(QStringLiteral("checkConfig: нет привязки, открываем подключение"));
-        launchGuarded(openConnectDialog(false));
+        // The pairing dialog runs registration and subscription itself when it succeeds.
+        launchGuarded(DialogConnect::show(false));
         co_return;
     }
     if (skipBootstrapErrorIfOperational())
@@ -142,12 +137,22 @@ void ScreenHomeState::onDoubleTap() {
 }
 
 void ScreenHomeState::onTapSettings() {
-    if (!link().isPaired())
-        launchGuarded(openConnectDialog(true));
+    launchGuarded(openSettings());
 }
 
 void ScreenHomeState::onTapDebug() {
     launchGuarded(openDebugScreen());
+}
+
+QCoro::Task<void> ScreenHomeState::openSettings() {
+    QPointer<ScreenHomeState> self(this);
+    const bool granted = co_await DialogSettingsPin::askAccess();
+    if (!granted || !self)
+        co_return;
+    if (link().isPaired())
+        co_await DialogStatus::show();
+    else
+        co_await DialogConnect::show(true);
 }
 
 void ScreenHomeState::setShowSettings(bool value) {

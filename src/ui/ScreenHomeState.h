@@ -40,7 +40,8 @@ public:
     // Runs the bootstrap once the first frame is drawn (the view calls it).
     Q_INVOKABLE void onFirstFrame();
     Q_INVOKABLE void onDoubleTap();
-    // The staff settings button of the order view: the pairing dialog while unpaired.
+    // The staff settings button: the settings PIN, then the pairing dialog (cancelable) while
+    // unpaired, else the status dialog.
     Q_INVOKABLE void onTapSettings();
     // The staff debug button of the order view: the debug screen slides in.
     Q_INVOKABLE void onTapDebug();
@@ -63,6 +64,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> bootstrapFailure(QString error);
+    QCoro::Task<void> openSettings();
     bool skipBootstrapErrorIfOperational() const;
     void setShowSettings(bool value);
 

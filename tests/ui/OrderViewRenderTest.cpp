@@ -202,10 +202,8 @@ TEST_F(OrderViewRenderTest, TheRenderedLunchOrderReadsLikeTheContext) {
     }
 }
 
-TEST_F(OrderViewRenderTest, TheStaffButtonsOpenTheDebugScreenAndThePairingDialog) {
+TEST_F(OrderViewRenderTest, TheDebugButtonSlidesInTheDebugScreen) {
     setContext(QStringLiteral("lunch_shift_full_order.json"));
-    bool paired = true;
-    link().isPaired = [&] { return paired; };
     showAppShell();
     EXPECT_FALSE(item(QStringLiteral("staffControls"))->isVisible());
     // The controls hide again after a (shortened) moment, so each tap starts with a double tap.
@@ -220,14 +218,4 @@ TEST_F(OrderViewRenderTest, TheStaffButtonsOpenTheDebugScreenAndThePairingDialog
     tapStaffButton(QStringLiteral("debugIcon"));
     ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("ScreenDebug")) != nullptr; }));
     EXPECT_EQ(navigator.routes().back().transition, ToolsNavigator::Transition::sliding);
-    di.get<ToolsNavigator>().clearBackStack();
-
-    // Paired: no pairing dialog.
-    tapStaffButton(QStringLiteral("settingsIcon"));
-    QTest::qWait(50);
-    EXPECT_EQ(navigator.depth(), 0);
-    paired = false;
-    tapStaffButton(QStringLiteral("settingsIcon"));
-    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("DialogConnect")) != nullptr; }));
-    EXPECT_TRUE(navigator.routes().back().isCancelable);
 }

@@ -10,7 +10,9 @@
 #include "ServiceHalvexBuildConfig.h"
 #include "ServiceHalvexDebug.h"
 #include "ToolsEventBus.h"
+#include "ToolsHalvex.h"
 
+#include <QUrl>
 #include <array>
 #include <cmath>
 
@@ -230,6 +232,33 @@ QVariant ServiceHalvexDesign::buttonBorderRadius() const {
 
 QVariant ServiceHalvexDesign::preloaderTone() const {
     return orUndefined(m_designConfig.preloaderTone);
+}
+
+QVariant ServiceHalvexDesign::roundedCard() const {
+    return orUndefined(m_designConfig.roundedCard);
+}
+
+QVariant ServiceHalvexDesign::bannerLabelTextColor() const {
+    return orUndefined(m_designConfig.bannerLabelTextColor);
+}
+
+QVariant ServiceHalvexDesign::productListPriceTextColor() const {
+    return orUndefined(m_designConfig.productListPriceTextColor);
+}
+
+bool ServiceHalvexDesign::isProductImageRectangle() const {
+    return m_designConfig.getProductImageShape() == ProductImageShape::rectangle;
+}
+
+QString ServiceHalvexDesign::placeholderSource(const std::optional<QString>& value) {
+    if (!value || value->isEmpty())
+        return {};
+    const auto& buildConfig = di.get<ServiceHalvexBuildConfig>();
+    const QUrl debugUrl(buildConfig.debugUrl);
+    if (buildConfig.useBackEndConfig && !debugUrl.host().isEmpty())
+        return ToolsHalvex::useGlobalLinkIfNeed(*value, QStringLiteral("https://") + debugUrl.host(),
+                                                ToolsHalvex::LinkForm::application);
+    return QStringLiteral("qrc:/assets/images/") + value->section(QLatin1Char('/'), -1);
 }
 
 QString ServiceHalvexDesign::toUpperCaseIfDefault(const QString& text) const {

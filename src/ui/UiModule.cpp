@@ -1,9 +1,11 @@
 #include "UiModule.h"
 
 #include "DefaultErrorAlerts.h"
+#include "DishImageProvider.h"
 #include "FontsLoader.h"
 #include "Registry.h"
 #include "ServiceAssets.h"
+#include "ServiceDishImages.h"
 #include "ServiceDisplayScale.h"
 #include "ServiceHalvexDesign.h"
 #include "TintedIconProvider.h"
@@ -63,6 +65,7 @@ void UiModule::registerServices() {
     registerIfMissing<ToolsFlushbar>();
     registerIfMissing<ToolsErrorDisplay>();
     registerIfMissing<DefaultErrorAlerts>();
+    registerIfMissing<ServiceDishImages>();
 }
 
 void UiModule::setUpEngine(QQmlEngine& engine) {
@@ -72,6 +75,7 @@ void UiModule::setUpEngine(QQmlEngine& engine) {
     // Where the module's qmldir lies; without it `import GuestScreen` finds only the C++ types.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(QStringLiteral("tinted"), new TintedIconProvider);
+    engine.addImageProvider(QStringLiteral("dish"), new DishImageProvider);
 }
 
 QStringList UiModule::componentUrls() {

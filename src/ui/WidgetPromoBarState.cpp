@@ -42,6 +42,13 @@ QString sizeText(const Recommendation& dish) {
 
 WidgetPromoBarState::WidgetPromoBarState(QObject* parent)
     : QAbstractListModel(parent) {
+    const auto bump = [this] {
+        ++m_revision;
+        Q_EMIT revisionChanged();
+    };
+    connect(this, &QAbstractItemModel::dataChanged, this, bump);
+    connect(this, &QAbstractItemModel::rowsInserted, this, bump);
+    connect(this, &QAbstractItemModel::rowsRemoved, this, bump);
     auto& bus = di.get<ToolsEventBus>();
     m_contextSubscription =
         bus.subscribe<EventAppContextChanged>([this](const EventAppContextChanged&) { initAllItems(); });
@@ -222,6 +229,14 @@ QVariant WidgetPromoBarState::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
+}
+
+QVariantMap WidgetPromoBarState::pageAt(int row) const {
+    QVariantMap page;
+    const QHash<int, QByteArray> roles = roleNames();
+    for (auto role = roles.begin(); role != roles.end(); ++role)
+        page.insert(QString::fromUtf8(role.value()), data(index(row), role.key()));
+    return page;
 }
 
 QHash<int, QByteArray> WidgetPromoBarState::roleNames() const {

@@ -23,6 +23,8 @@ class WidgetPromoBarState : public QAbstractListModel {
     Q_PROPERTY(bool singlePromotion READ singlePromotion NOTIFY countChanged)
     /** @brief The room of a recommendations page, in pixels (the view sets it). */
     Q_PROPERTY(QSizeF dishArea MEMBER m_dishArea WRITE setDishArea NOTIFY dishAreaChanged)
+    /** @brief Grows with every change of a page, for views that read pages with pageAt. */
+    Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
     /** @brief The font size of every dish name in the bar. */
     Q_PROPERTY(double dishNameSize READ dishNameSize NOTIFY dishNameSizeChanged)
 
@@ -47,7 +49,11 @@ public:
     // promotions) with the context change announced next.
     Q_INVOKABLE void onPromotionImageFailed(const QString& url, const QString& error);
 
+    // The roles of one page by name (an endless pager shows page p mod count).
+    Q_INVOKABLE QVariantMap pageAt(int row) const;
+
     int count() const { return int(m_pages.size()); }
+    int revision() const { return m_revision; }
     bool singlePromotion() const;
     void setDishArea(QSizeF area);
     double dishNameSize() const { return m_dishNameSize; }
@@ -72,6 +78,7 @@ public:
 
 Q_SIGNALS:
     void countChanged();
+    void revisionChanged();
     void dishAreaChanged();
     void dishNameSizeChanged();
 
@@ -84,6 +91,7 @@ private:
     QList<PromoBarPage> m_pages;
     QSizeF m_dishArea;
     double m_dishNameSize = DishNameSizeGroup::minSize;
+    int m_revision = 0;
     std::shared_ptr<EventBusSubscriber> m_contextSubscription;
     std::shared_ptr<EventBusSubscriber> m_designSubscription;
 };

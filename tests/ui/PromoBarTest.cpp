@@ -6,7 +6,9 @@
 #include "UiTestSupport.h"
 #include "WidgetPromoBarState.h"
 
+#include <QBuffer>
 #include <QSignalSpy>
+#include <QTest>
 
 namespace {
 Json dishJson(const QString& name, const char* weight = "250", const char* weightType = "г") {
@@ -186,4 +188,61 @@ TEST_F(PromoBarTest, AllDishNamesShareTheLargestSizeAtWhichEachFits) {
                      40);
     EXPECT_DOUBLE_EQ(DishNameSizeGroup::sharedSize({shortName, longName}, font), shrunk);
     EXPECT_DOUBLE_EQ(DishNameSizeGroup::sharedSize({shortName, longName, hopeless}, font), 10);
+}
+
+// Promotion cards and a page of dishes as the bar draws them, in each preset; the pictures are kept
+// as test artifacts.
+TEST_F(PromoBarTest, PromotionCardsAndDishCardsInEachPreset) {
+    LoopbackHttpServer server;
+    QImage dish(120, 90, QImage::Format_ARGB32);
+    dish.fill(QColor(230, 180, 90));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    dish.save(&buffer, "PNG");
+    server.answer(QStringLiteral("/dish.png"), 200, png);
+    Json cheesecake = dishJson(QStringLiteral("Чизкейк Нью-Йорк"), "120", "г");
+    cheesecake["imageUrl"] = server.url(QStringLiteral("/dish.png")).toStdString();
+    Json lemonade = dishJson(QStringLiteral("Лимонад «Тархун» домашний"), "0.5", "л");
+    lemonade["imageUrl"] = server.url(QStringLiteral("/refused.png")).toStdString();
+    setLoyalty({cheesecake, lemonade, dishJson(QStringLiteral("Эклер"), "0", "г")}, Json::array());
+    for (const QString& preset :
+         {QStringLiteral("basic"), QStringLiteral("classic"), QStringLiteral("modern")}) {
+        SCOPED_TRACE(preset.toStdString());
+        usePreset(preset);
+        showQml(QStringLiteral(R"(
+            color: "#808080"
+            WidgetPromoBarState { id: barState; dishArea: Qt.size(400, 340) }
+            Row {
+                spacing: 20
+                WidgetPromo {
+                    objectName: "promo"
+                    width: 400; height: 400
+                    name: "!code!LETO24!code! Скидка 15% на @GENERAL@летнее меню@GENERAL@"
+                    tags: ["Промокод", "Лето"]
+                    titleTags: ["ПРОМОКОД", "ЛЕТО"]
+                }
+                Item {
+                    width: 400; height: 400
+                    Repeater {
+                        model: barState.pageAt(0).dishes
+                        WidgetRecommendation {
+                            required property var modelData
+                            x: modelData.x; y: modelData.y; width: modelData.width; height: modelData.height
+                            dish: modelData
+                        }
+                    }
+                }
+            }
+        )"),
+                {840, 420});
+        ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("WidgetRecommendation")) != nullptr; }));
+        auto* name = item(QStringLiteral("promoNameText"));
+        ASSERT_TRUE(name);
+        EXPECT_TRUE(name->property("text").toString().startsWith(QStringLiteral("LETO24")));
+        EXPECT_FALSE(name->property("highlights").toList().isEmpty());
+        EXPECT_TRUE(item(QStringLiteral("WidgetPromoStub"))->isVisible());
+        QTest::qWait(300);
+        saveArtifact(QStringLiteral("promo_cards_%1").arg(preset));
+    }
 }

@@ -43,7 +43,7 @@ TEST_F(PromoNameTest, TheSearchTakesTheLargestWholeSizeThatFitsOrHalfTheBase) {
         {60, 1, 37, 37},   // shrinks
         {60, 1, 0, 30},    // nothing fits: half the base size
         {61, 1, 45, 45},   // odd base: the search starts at floor(61/2)
-        {60, 1.5, 48, 30}, // the scale factor multiplies each candidate: 32 × 1.5 = 48
+        {60, 1.5, 48, 48}, // the scale factor multiplies each candidate: 32 × 1.5 = 48
         {57.5, 1, 57, 57}, // fractional base: the whole sizes up to ceil(57.5)
     };
     for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 
 #include "AppTranslates.h"
 #include "DesignFormat.h"
+#include "DesignPlaceholder.h"
 #include "EventDesignUpdate.h"
 #include "Log.h"
 #include "Registry.h"
@@ -10,9 +11,7 @@
 #include "ServiceHalvexBuildConfig.h"
 #include "ServiceHalvexDebug.h"
 #include "ToolsEventBus.h"
-#include "ToolsHalvex.h"
 
-#include <QUrl>
 #include <array>
 #include <cmath>
 
@@ -254,11 +253,7 @@ QString ServiceHalvexDesign::placeholderSource(const std::optional<QString>& val
     if (!value || value->isEmpty())
         return {};
     const auto& buildConfig = di.get<ServiceHalvexBuildConfig>();
-    const QUrl debugUrl(buildConfig.debugUrl);
-    if (buildConfig.useBackEndConfig && !debugUrl.host().isEmpty())
-        return ToolsHalvex::useGlobalLinkIfNeed(*value, QStringLiteral("https://") + debugUrl.host(),
-                                                ToolsHalvex::LinkForm::application);
-    return QStringLiteral("qrc:/assets/images/") + value->section(QLatin1Char('/'), -1);
+    return DesignPlaceholder::source(*value, buildConfig.useBackEndConfig, buildConfig.debugUrl);
 }
 
 QString ServiceHalvexDesign::toUpperCaseIfDefault(const QString& text) const {

@@ -117,8 +117,7 @@ public:
         return placeholderSource(m_designConfig.promotionBannerPlaceholder);
     }
     QString dishPlaceholder() const { return placeholderSource(m_designConfig.dishPlaceholder); }
-    // Where a designed placeholder picture is read: from the configuration service's host while the
-    // build configuration comes from there, else the build's asset "assets/images/{last segment}".
+    // The designed placeholder picture's address for the views, or empty without one.
     static QString placeholderSource(const std::optional<QString>& value);
     QString toUpperCaseIfDefault(const QString& text) const;
     bool isUpperCase() const { return m_designConfig.isDefaultUpperCase(); }

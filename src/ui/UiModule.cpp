@@ -3,6 +3,7 @@
 #include "DefaultErrorAlerts.h"
 #include "DishImageProvider.h"
 #include "FontsLoader.h"
+#include "NetworkImageCache.h"
 #include "Registry.h"
 #include "ServiceAssets.h"
 #include "ServiceDishImages.h"
@@ -66,6 +67,7 @@ void UiModule::registerServices() {
     registerIfMissing<ToolsErrorDisplay>();
     registerIfMissing<DefaultErrorAlerts>();
     registerIfMissing<ServiceDishImages>();
+    registerIfMissing<NetworkImageCache>();
 }
 
 void UiModule::setUpEngine(QQmlEngine& engine) {
@@ -76,6 +78,8 @@ void UiModule::setUpEngine(QQmlEngine& engine) {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(QStringLiteral("tinted"), new TintedIconProvider);
     engine.addImageProvider(QStringLiteral("dish"), new DishImageProvider);
+    // Every network picture of the engine goes through the one disk cache.
+    engine.setNetworkAccessManagerFactory(&di.get<NetworkImageCache>());
 }
 
 QStringList UiModule::componentUrls() {

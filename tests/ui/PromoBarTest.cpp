@@ -225,7 +225,7 @@ TEST_F(PromoBarTest, PromotionCardsAndDishCardsInEachPreset) {
                 Item {
                     width: 400; height: 400
                     Repeater {
-                        model: barState.pageAt(0).dishes
+                        model: (barState.revision, barState.pageAt(0).dishes)
                         WidgetRecommendation {
                             required property var modelData
                             x: modelData.x; y: modelData.y; width: modelData.width; height: modelData.height

@@ -231,6 +231,19 @@ QVariant WidgetPromoBarState::data(const QModelIndex& index, int role) const {
     }
 }
 
+QStringList WidgetPromoBarState::pictureUrls() const {
+    QStringList promotions;
+    QStringList dishes;
+    for (const PromoBarPage& page : m_pages) {
+        if (page.promotion && !page.promotion->imageUrl.isEmpty())
+            promotions.append(page.promotion->imageUrl);
+        for (const Recommendation& dish : page.recommendations)
+            if (!dish.imageUrl.isEmpty())
+                dishes.append(QStringLiteral("image://dish/") + dish.imageUrl);
+    }
+    return promotions + dishes;
+}
+
 QVariantMap WidgetPromoBarState::pageAt(int row) const {
     QVariantMap page;
     const QHash<int, QByteArray> roles = roleNames();

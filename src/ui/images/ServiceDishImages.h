@@ -21,7 +21,7 @@ class ServiceDishImages : public QObject {
     Q_PROPERTY(int concurrentFetches READ concurrentFetches CONSTANT)
 
 public:
-    // Over a network access of its own with a disk cache in the cache folder.
+    // Over the screen's picture cache (NetworkImageCache).
     ServiceDishImages();
     // `network` carries the image cache; it outlives this service.
     explicit ServiceDishImages(QNetworkAccessManager& network);

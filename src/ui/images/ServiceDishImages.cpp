@@ -1,8 +1,8 @@
 #include "ServiceDishImages.h"
 
-#include "AppPaths.h"
 #include "EventDishImageLoaded.h"
 #include "Log.h"
+#include "NetworkImageCache.h"
 #include "Registry.h"
 #include "ServiceHalvexDesign.h"
 #include "ToolsEventBus.h"
@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QNetworkAccessManager>
-#include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <memory>
 
@@ -70,12 +69,8 @@ int storedConcurrentFetches() {
 } // namespace
 
 ServiceDishImages::ServiceDishImages()
-    : m_network(new QNetworkAccessManager(this))
-    , m_concurrentFetches(storedConcurrentFetches()) {
-    auto* cache = new QNetworkDiskCache(m_network);
-    cache->setCacheDirectory(AppPaths::cacheDir() + QStringLiteral("/dish_images"));
-    m_network->setCache(cache);
-}
+    : m_network(di.get<NetworkImageCache>().create(this))
+    , m_concurrentFetches(storedConcurrentFetches()) {}
 
 ServiceDishImages::ServiceDishImages(QNetworkAccessManager& network)
     : m_network(&network)

@@ -151,6 +151,34 @@ TEST_F(WidgetsTest, AFieldInTheErrorStateKeepsItsErrorUnderlineWhileFocused) {
     saveArtifact(QStringLiteral("field_focused_basic"));
 }
 
+TEST_F(WidgetsTest, AStyledTextsLinesAreItsLineHeightTimesItsFontSize) {
+    struct Case {
+        const char* preset;
+        QSize window;
+        double lineHeight; // styleSmall14: 17/14 in basic, 15/14 in classic, at the window's scale
+    };
+    const std::vector<Case> cases{
+        {"basic", {1024, 768}, 17},
+        {"classic", {1024, 768}, 15},
+        {"basic", {1280, 960}, 17 * 1.25}, // 17.5 px type, kept fractional
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.preset) + " " + std::to_string(c.window.width()));
+        usePreset(QString::fromUtf8(c.preset));
+        showQml(QStringLiteral(R"(
+            WidgetAppText {
+                objectName: "text"; width: 600
+                text: "Первая строка\nВторая строка\nТретья строка"
+                textStyle: Design.textSwitch(Design.basic.styleSmall14, Design.classic.styleSmall14, Design.modern.styleSmall14)
+            }
+        )"),
+                c.window);
+        auto* text = item(QStringLiteral("text"));
+        ASSERT_EQ(text->property("lineCount").toInt(), 3);
+        EXPECT_NEAR(text->property("implicitHeight").toDouble(), 3 * c.lineHeight, 1.0);
+    }
+}
+
 TEST_F(WidgetsTest, EveryWidgetDrawsInEachPreset) {
     for (const QString& preset :
          {QStringLiteral("basic"), QStringLiteral("classic"), QStringLiteral("modern")}) {

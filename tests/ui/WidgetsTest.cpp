@@ -179,6 +179,31 @@ TEST_F(WidgetsTest, AStyledTextsLinesAreItsLineHeightTimesItsFontSize) {
     }
 }
 
+TEST_F(WidgetsTest, TheProgressOverlayDimsLikeTheDialogBarrier) {
+    struct Case {
+        const char* preset;
+        const char* role;
+        int alpha;
+    };
+    const std::vector<Case> cases{
+        {"basic", "colorPlain000000", 102},
+        {"classic", "colorSuperDark303030", 204},
+        {"modern", "colorPlain000000", 102},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preset);
+        usePreset(QString::fromUtf8(c.preset));
+        showAppShell();
+        auto& design = di.get<ServiceHalvexDesign>();
+        const QVariantMap roles =
+            design.configSwitch(design.basicRoles(), design.classicRoles(), design.modernRoles()).toMap();
+        QColor expected = roles.value(QString::fromUtf8(c.role)).value<QColor>();
+        expected.setAlpha(c.alpha);
+        EXPECT_EQ(item(QStringLiteral("ProgressLayer_barrier"))->property("color").value<QColor>().rgba(),
+                  expected.rgba());
+    }
+}
+
 TEST_F(WidgetsTest, EveryWidgetDrawsInEachPreset) {
     for (const QString& preset :
          {QStringLiteral("basic"), QStringLiteral("classic"), QStringLiteral("modern")}) {

@@ -219,6 +219,7 @@ TEST_F(TaskProtocolTest, EachOutcomeOfAPingValidationIsCountedAndRecoversOnlyWhe
          1,
          "PingValidationWorker: задача завершилась с ошибкой taskId[p6]"},
     };
+    di.get<LinkTimings>().pingDeadline = std::chrono::seconds(10); // no case here waits it out
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         di.get<ServiceTerminals>().setData(ConnectResponse{});

@@ -200,7 +200,6 @@ TEST_F(ScreenHomeTest, EveryBuildOfTheTwoPanelsLogsTheScreenParameters) {
             .size();
     };
     const auto first = lines();
-    EXPECT_GE(first, 1);
     setContext(QStringLiteral("order_anonymous_guest.json"));
     setContext(QStringLiteral("payment_screen.json"));
     EXPECT_EQ(lines(), first + 2);

@@ -162,20 +162,26 @@ TEST_F(WidgetsTest, AStyledTextsLinesAreItsLineHeightTimesItsFontSize) {
         {"classic", {1024, 768}, 15},
         {"basic", {1280, 960}, 17 * 1.25}, // 17.5 px type, kept fractional
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.preset) + " " + std::to_string(c.window.width()));
-        usePreset(QString::fromUtf8(c.preset));
+    // Each line after the first starts one line height below it (the renderer gives the last line
+    // the font's own height, so the lines are measured by how far they push the text down).
+    const auto heightOf = [&](const Case& c, const char* text) {
         showQml(QStringLiteral(R"(
             WidgetAppText {
                 objectName: "text"; width: 600
-                text: "Первая строка\nВторая строка\nТретья строка"
+                text: "%1"
                 textStyle: Design.textSwitch(Design.basic.styleSmall14, Design.classic.styleSmall14, Design.modern.styleSmall14)
             }
-        )"),
+        )")
+                    .arg(QString::fromUtf8(text)),
                 c.window);
-        auto* text = item(QStringLiteral("text"));
-        ASSERT_EQ(text->property("lineCount").toInt(), 3);
-        EXPECT_NEAR(text->property("implicitHeight").toDouble(), 3 * c.lineHeight, 1.0);
+        return item(QStringLiteral("text"))->property("implicitHeight").toDouble();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.preset) + " " + std::to_string(c.window.width()));
+        usePreset(QString::fromUtf8(c.preset));
+        const double one = heightOf(c, "Строка");
+        const double three = heightOf(c, "Строка\\nСтрока\\nСтрока");
+        EXPECT_NEAR((three - one) / 2, c.lineHeight, 0.5);
     }
 }
 
@@ -196,7 +202,10 @@ TEST_F(WidgetsTest, TheProgressOverlayDimsLikeTheDialogBarrier) {
         showAppShell();
         auto& design = di.get<ServiceHalvexDesign>();
         const QVariantMap roles =
-            design.configSwitch(design.basicRoles(), design.classicRoles(), design.modernRoles()).toMap();
+            design
+                .configSwitch(QVariant(design.basicRoles()), QVariant(design.classicRoles()),
+                              QVariant(design.modernRoles()))
+                .toMap();
         QColor expected = roles.value(QString::fromUtf8(c.role)).value<QColor>();
         expected.setAlpha(c.alpha);
         EXPECT_EQ(item(QStringLiteral("ProgressLayer_barrier"))->property("color").value<QColor>().rgba(),

@@ -1,5 +1,8 @@
 #include "ScreenHomeState.h"
 
+#include "DialogConnect.h"
+#include "DialogSettingsPin.h"
+#include "DialogStatus.h"
 #include "ErrorReporter.h"
 #include "EventAppContextChanged.h"
 #include "EventDesignUpdate.h"
@@ -15,7 +18,6 @@
 #include "UiTimings.h"
 #include "UnhandledErrors.h"
 #include "WidgetAlert.h"
-#include "WidgetGeneralDialog.h"
 
 #include <QPointer>
 
@@ -28,16 +30,14 @@ std::shared_ptr<const AppContext> context() {
     return di.get<ServiceAppContext>().context();
 }
 
-// The pairing dialog runs registration and subscription itself when it succeeds. One is enough.
+// The pairing dialog, unless one is open already. It runs registration and subscription itself
+// when it succeeds.
 QCoro::Task<void> openConnectDialog() {
     for (const auto& route : di.get<ToolsNavigator>().routes()) {
-        if (route.name == QLatin1String("DialogConnect"))
+        if (route.name == QLatin1String("connect"))
             co_return;
     }
-    const QVariantMap noProperties; // named: see ToolsNavigator::open
-    co_await WidgetGeneralDialog::show(
-        QUrl(QStringLiteral("qrc:/qt/qml/GuestScreen/dialogs/DialogConnect.qml")),
-        QStringLiteral("DialogConnect"), noProperties, false);
+    co_await DialogConnect::show(false);
 }
 
 // A failed step of the bootstrap: logged, reported, and its text kept for the retry alert.
@@ -142,6 +142,21 @@ void ScreenHomeState::onDoubleTap() {
     m_hideTimer.stop();
     if (m_showSettings)
         m_hideTimer.start(di.get<UiTimings>().staffControlsHide);
+}
+
+void ScreenHomeState::onTapSettings() {
+    launchGuarded(openSettings());
+}
+
+QCoro::Task<void> ScreenHomeState::openSettings() {
+    QPointer<ScreenHomeState> self(this);
+    const bool granted = co_await DialogSettingsPin::askAccess();
+    if (!granted || !self)
+        co_return;
+    if (link().isPaired())
+        co_await DialogStatus::show();
+    else
+        co_await DialogConnect::show(true);
 }
 
 void ScreenHomeState::setShowSettings(bool value) {

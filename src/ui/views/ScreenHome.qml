@@ -82,6 +82,7 @@ Item {
             width: parent.width - leftPanel.width
             height: parent.height
             showSettings: homeState.showSettings
+            onTapSettings: homeState.onTapSettings()
         }
         Loader {
             objectName: "payment"

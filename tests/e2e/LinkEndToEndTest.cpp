@@ -22,12 +22,6 @@ namespace {
 const QString posTerminal = QStringLiteral("3f2a9c4e-1b7d-4e8a-9c3f-2a1b7d4e8a9c");
 const QString plugin = QStringLiteral("iiko-front-plugin");
 
-QRegularExpression pattern(const QString& text) {
-    return QRegularExpression(text);
-}
-QString literal(const QString& text) {
-    return QRegularExpression::escape(text);
-}
 QString contextFile(const char* name) {
     return QStringLiteral(GS_SOURCE_DIR "/tests/data/contexts/%1.json").arg(QLatin1String(name));
 }

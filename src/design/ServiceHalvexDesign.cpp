@@ -175,7 +175,7 @@ QVariantMap ServiceHalvexDesign::textSwitch(const QVariant& basic, const QVarian
     const QVariant size = chosen.value(QStringLiteral("size"));
     const double pixelSize = di.get<ServiceDisplayScale>().f(size.isValid() ? size.toDouble() : 14);
     QFont font = chosen.value(QStringLiteral("font")).value<QFont>();
-    font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+    TextStyle::setPixelSize(font, pixelSize);
     chosen[QStringLiteral("font")] = font;
     chosen[QStringLiteral("pixelSize")] = pixelSize;
     return chosen;

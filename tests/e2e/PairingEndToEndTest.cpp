@@ -21,13 +21,6 @@ namespace {
 const QString posTerminal = QStringLiteral("3f2a9c4e-1b7d-4e8a-9c3f-2a1b7d4e8a9c");
 const QString settingsPin = QStringLiteral("2580");
 
-QRegularExpression pattern(const QString& text) {
-    return QRegularExpression(text);
-}
-QString literal(const QString& text) {
-    return QRegularExpression::escape(text);
-}
-
 // The output of a helper program, or a test failure.
 QString run(const QString& program, const QStringList& arguments) {
     QProcess process;
@@ -185,7 +178,7 @@ TEST_F(PairingEndToEnd, PairsByCodeShowsTheStatusAndUnpairsBehindThePin) {
     // The right code: tap the field, select what is there, type over it, press the button.
     const QRect button = findFilled(refused, QColor(0xFF, 0x1E, 0x1E));
     ASSERT_GE(button.height(), 30);
-    click(QPoint(button.center().x(), button.top() - 40));
+    click(QPoint(button.center().x(), button.top() - 55));
     key(QStringLiteral("ctrl+a"));
     type(pairingCode);
     const qsizetype beforeConfirm = screen.lines().size();
@@ -208,8 +201,12 @@ TEST_F(PairingEndToEnd, PairsByCodeShowsTheStatusAndUnpairsBehindThePin) {
     ASSERT_TRUE(waitScreen(QStringLiteral("WidgetAlert: Создано окно ошибки. title\\[Вы подключены")));
     shot(QStringLiteral("6_status"));
 
-    // The status dialog closes on its backdrop; the staff controls come with a double tap.
+    // The status dialog closes on its backdrop. The till opens an order (the idle carousel has no
+    // staff controls); they come with a double tap.
     click(QPoint(8, 8));
+    const qsizetype beforeOrder = screen.lines().size();
+    posSim.write(QStringLiteral("context " GS_SOURCE_DIR "/tests/data/contexts/order_anonymous_guest.json"));
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(Применяем app context .*orderOpened\[true\])"), beforeOrder));
     shot(QStringLiteral("7_home"));
     click(QPoint(200, 700), 2);
     shot(QStringLiteral("8_staff_controls"));

@@ -74,4 +74,5 @@ private:
     ServiceDisplayScale::Listener m_scaleListener;
     std::shared_ptr<EventBusSubscriber> m_designSubscription;
     std::shared_ptr<EventBusSubscriber> m_contextSubscription;
+    std::shared_ptr<EventBusSubscriber> m_pairingSubscription;
 };

@@ -1,10 +1,12 @@
 #include "UiModule.h"
 
 #include "DefaultErrorAlerts.h"
+#include "DishImageProvider.h"
 #include "FontsLoader.h"
 #include "NetworkImageCache.h"
 #include "Registry.h"
 #include "ServiceAssets.h"
+#include "ServiceDishImages.h"
 #include "TintedIconProvider.h"
 #include "ToolsErrorDisplay.h"
 #include "ToolsFlushbar.h"
@@ -33,6 +35,7 @@ void UiModule::registerServices() {
     registerIfMissing<ToolsFlushbar>();
     registerIfMissing<ToolsErrorDisplay>();
     registerIfMissing<DefaultErrorAlerts>();
+    registerIfMissing<ServiceDishImages>();
     registerIfMissing<NetworkImageCache>();
 }
 
@@ -42,6 +45,7 @@ void UiModule::setUpEngine(QQmlEngine& engine) {
     // Where the module's qmldir lies; without it `import GuestScreen` finds only the C++ types.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(QStringLiteral("tinted"), new TintedIconProvider);
+    engine.addImageProvider(QStringLiteral("dish"), new DishImageProvider);
     // Every network picture of the engine goes through the one disk cache.
     engine.setNetworkAccessManagerFactory(&di.get<NetworkImageCache>());
 }

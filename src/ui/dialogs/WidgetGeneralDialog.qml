@@ -22,11 +22,9 @@ Item {
     }
     Behavior on opacity { NumberAnimation { duration: 200 } }
 
-    Rectangle {
+    DialogBarrier {
         objectName: "WidgetGeneralDialog_background"
         anchors.fill: parent
-        readonly property color tone: Design.configSwitch(Design.basic.colorPlain000000, Design.classic.colorSuperDark303030, Design.modern.colorPlain000000)
-        color: Qt.rgba(tone.r, tone.g, tone.b, Design.configSwitch(102, 204, 102) / 255)
         Accessible.name: dialog.name
 
         MouseArea {

@@ -1,17 +1,23 @@
 #include "ScreenHomeState.h"
 
+#include "DebugNavigation.h"
 #include "DebugPayload.h"
 #include "DialogConnect.h"
 #include "DialogSettingsPin.h"
 #include "DialogStatus.h"
+#include "ErrorReporter.h"
 #include "EventAppContextChanged.h"
 #include "EventDesignUpdate.h"
+#include "EventPairingCleared.h"
+#include "Failure.h"
 #include "Log.h"
 #include "Registry.h"
 #include "ScreenHomeLink.h"
+#include "SecretMask.h"
 #include "ServiceAppContext.h"
 #include "ServiceHalvexDebug.h"
 #include "ToolsEventBus.h"
+#include "ToolsNavigator.h"
 #include "UiTimings.h"
 #include "UnhandledErrors.h"
 #include "WidgetAlert.h"
@@ -27,14 +33,23 @@ std::shared_ptr<const AppContext> context() {
     return di.get<ServiceAppContext>().context();
 }
 
-QString errorText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
+// The pairing dialog, unless one is open already. It runs registration and subscription itself
+// when it succeeds.
+QCoro::Task<void> openConnectDialog() {
+    for (const auto& route : di.get<ToolsNavigator>().routes()) {
+        if (route.name == QLatin1String("connect"))
+            co_return;
     }
+    co_await DialogConnect::show(false);
+}
+
+// A failed step of the bootstrap: logged, reported, and its text kept for the retry alert.
+QString stepFailed(const QString& message, std::exception_ptr error,
+                   std::source_location caller = std::source_location::current()) {
+    const Failure failure(std::move(error));
+    logE(message, failure.toString(), caller);
+    ErrorReporter::reportException(failure.typeName(), failure.toString(), failure.stackTrace());
+    return failure.toString();
 }
 } // namespace
 
@@ -50,6 +65,10 @@ ScreenHomeState::ScreenHomeState(QObject* parent)
         bus.subscribe<EventDesignUpdate>([this](const EventDesignUpdate&) { Q_EMIT changed(); });
     m_contextSubscription =
         bus.subscribe<EventAppContextChanged>([this](const EventAppContextChanged&) { Q_EMIT changed(); });
+    m_pairingSubscription = bus.subscribe<EventPairingCleared>([](const EventPairingCleared&) {
+        logI(QStringLiteral("привязка сброшена, открываем подключение"));
+        launchGuarded(openConnectDialog());
+    });
 }
 
 ScreenHomeState::~ScreenHomeState() {
@@ -57,6 +76,7 @@ ScreenHomeState::~ScreenHomeState() {
         di.get<ServiceDisplayScale>().removeListener(m_scaleListener);
     m_designSubscription->unsubscribe();
     m_contextSubscription->unsubscribe();
+    m_pairingSubscription->unsubscribe();
 }
 
 void ScreenHomeState::onFirstFrame() {
@@ -69,8 +89,7 @@ void ScreenHomeState::onFirstFrame() {
 QCoro::Task<void> ScreenHomeState::checkConfig() {
     if (!link().isPaired()) {
         logI(QStringLiteral("checkConfig: нет привязки, открываем подключение"));
-        // The pairing dialog runs registration and subscription itself when it succeeds.
-        launchGuarded(DialogConnect::show(false));
+        launchGuarded(openConnectDialog());
         co_return;
     }
     if (skipBootstrapErrorIfOperational())
@@ -81,8 +100,7 @@ QCoro::Task<void> ScreenHomeState::checkConfig() {
         try {
             co_await link().getNewToken();
         } catch (...) {
-            failure = errorText(std::current_exception());
-            logE(QStringLiteral("Failed get new token"), *failure);
+            failure = stepFailed(QStringLiteral("Failed get new token"), std::current_exception());
         }
         if (!self)
             co_return;
@@ -91,16 +109,14 @@ QCoro::Task<void> ScreenHomeState::checkConfig() {
         try {
             co_await link().sendConnect();
         } catch (...) {
-            failure = errorText(std::current_exception());
-            logE(QStringLiteral("Failed connect to terminals"), *failure);
+            failure = stepFailed(QStringLiteral("Failed connect to terminals"), std::current_exception());
         }
     }
     if (!failure) {
         try {
             co_await link().sendSubscribe();
         } catch (...) {
-            failure = errorText(std::current_exception());
-            logE(QStringLiteral("Failed subscribe to updates"), *failure);
+            failure = stepFailed(QStringLiteral("Failed subscribe to updates"), std::current_exception());
         }
     }
     if (failure && self)
@@ -137,6 +153,10 @@ void ScreenHomeState::onTapSettings() {
     launchGuarded(openSettings());
 }
 
+void ScreenHomeState::onTapDebug() {
+    launchGuarded(DebugNavigation::openScreenDebug());
+}
+
 QCoro::Task<void> ScreenHomeState::openSettings() {
     QPointer<ScreenHomeState> self(this);
     const bool granted = co_await DialogSettingsPin::askAccess();
@@ -157,8 +177,8 @@ void ScreenHomeState::setShowSettings(bool value) {
 
 QVariant ScreenHomeState::onDebugTap() const {
     std::optional<Json> config = link().terminalConfig();
-    if (config && config->is_object() && config->contains("settings_pin"))
-        (*config)["settings_pin"] = "****";
+    if (config)
+        config = SecretMask::json(std::move(*config));
     const auto ctx = context();
     auto payload = std::make_shared<DebugPayload>(QStringLiteral("ScreenHomeState"));
     payload->put(QStringLiteral("terminalId"), link().terminalId());

@@ -43,7 +43,9 @@ public:
     // The staff settings button: the settings PIN, then the pairing dialog (cancelable) while
     // unpaired, else the status dialog.
     Q_INVOKABLE void onTapSettings();
-    // The diagnostics payload (a shared DebugPayload): terminal id, configuration (PIN masked),
+    // The staff debug button of the order view: the debug screen slides in, behind the settings PIN.
+    Q_INVOKABLE void onTapDebug();
+    // The diagnostics payload (a shared DebugPayload): terminal id, configuration (secrets masked),
     // context, launch payload.
     Q_INVOKABLE QVariant onDebugTap() const;
     // Logs the two-panel layout's parameters (logical screen size).
@@ -73,4 +75,5 @@ private:
     ServiceDisplayScale::Listener m_scaleListener;
     std::shared_ptr<EventBusSubscriber> m_designSubscription;
     std::shared_ptr<EventBusSubscriber> m_contextSubscription;
+    std::shared_ptr<EventBusSubscriber> m_pairingSubscription;
 };

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // Laid over a view: while debug is enabled, a bug icon in the bottom-right corner. A tap opens the
 // view's debug data, a long press the debug screen, a drag hides the icon until the view is built

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The debug screen: forced design, the build configuration of the configuration service, the design
 // mock-up, slow back-end answers, the log file and the reset.

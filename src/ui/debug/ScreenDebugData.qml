@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // One debug payload full-screen: its name, export and search, and the tree.
 Rectangle {

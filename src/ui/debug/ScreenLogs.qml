@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The log viewer: tools row, tag chips and the entries, newest first. A tap opens an entry (and a
 // request's code, headers and body); a long press copies it.

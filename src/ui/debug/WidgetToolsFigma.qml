@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // Wraps the pages. While the mock-up overlay is on, the pages are laid out in a phone-sized column
 // with the design's picture laid semi-transparently over them, and a red control panel below.

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The payment prompt's place: the dimmed layer over both panels until the payment dialog replaces it.
 Rectangle {

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The anonymous guest panel's place until the loyalty invitation replaces it.
 Item {

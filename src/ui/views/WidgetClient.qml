@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The identified client's panel's place until the greeting and points replace it.
 Item {

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The idle view's place: the screen background until the promo carousel replaces it.
 WidgetAppScaffold {

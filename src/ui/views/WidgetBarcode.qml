@@ -1,0 +1,11 @@
+import QtQuick
+import GuestScreen
+import GuestScreen.Services
+
+// A barcode or QR code of `content` in a square of side `size` (see BarcodeSymbol for the kinds).
+BarcodeSymbol {
+    property real size
+    objectName: "WidgetBarcode"
+    implicitWidth: size
+    implicitHeight: size
+}

@@ -105,6 +105,19 @@ QString AppTranslates::toString(Key key) {
     return defaultText(key);
 }
 
+QString AppTranslates::toString(Key key, const QStringList& values) {
+    QString text = toString(key);
+    qsizetype from = 0;
+    for (const QString& value : values) {
+        const qsizetype at = text.indexOf(QLatin1String("%s"), from);
+        if (at < 0)
+            break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text.trimmed();
+}
+
 QString AppTranslates::toUpperCaseIfDefault(Key key) {
     return di.get<ServiceHalvexDesign>().toUpperCaseIfDefault(toString(key));
 }

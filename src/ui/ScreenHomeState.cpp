@@ -1,5 +1,8 @@
 #include "ScreenHomeState.h"
 
+#include "DialogConnect.h"
+#include "DialogSettingsPin.h"
+#include "DialogStatus.h"
 #include "EventAppContextChanged.h"
 #include "EventDesignUpdate.h"
 #include "Log.h"
@@ -10,7 +13,6 @@
 #include "UiTimings.h"
 #include "UnhandledErrors.h"
 #include "WidgetAlert.h"
-#include "WidgetGeneralDialog.h"
 
 #include <QPointer>
 
@@ -21,14 +23,6 @@ ScreenHomeLink& link() {
 
 std::shared_ptr<const AppContext> context() {
     return di.get<ServiceAppContext>().context();
-}
-
-// The pairing dialog runs registration and subscription itself when it succeeds.
-QCoro::Task<void> openConnectDialog() {
-    const QVariantMap noProperties; // named: see ToolsNavigator::open
-    co_await WidgetGeneralDialog::show(
-        QUrl(QStringLiteral("qrc:/qt/qml/GuestScreen/dialogs/DialogConnect.qml")),
-        QStringLiteral("DialogConnect"), noProperties, false);
 }
 
 QString errorText(const std::exception_ptr& error) {
@@ -71,7 +65,8 @@ void ScreenHomeState::onFirstFrame() {
 QCoro::Task<void> ScreenHomeState::checkConfig() {
     if (!link().isPaired()) {
         logI(QStringLiteral("checkConfig: нет привязки, открываем подключение"));
-        launchGuarded(openConnectDialog());
+        // The pairing dialog runs registration and subscription itself when it succeeds.
+        launchGuarded(DialogConnect::show(false));
         co_return;
     }
     if (skipBootstrapErrorIfOperational())
@@ -132,6 +127,21 @@ void ScreenHomeState::onDoubleTap() {
     m_hideTimer.stop();
     if (m_showSettings)
         m_hideTimer.start(di.get<UiTimings>().staffControlsHide);
+}
+
+void ScreenHomeState::onTapSettings() {
+    launchGuarded(openSettings());
+}
+
+QCoro::Task<void> ScreenHomeState::openSettings() {
+    QPointer<ScreenHomeState> self(this);
+    const bool granted = co_await DialogSettingsPin::askAccess();
+    if (!granted || !self)
+        co_return;
+    if (link().isPaired())
+        co_await DialogStatus::show();
+    else
+        co_await DialogConnect::show(true);
 }
 
 void ScreenHomeState::setShowSettings(bool value) {

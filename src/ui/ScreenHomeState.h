@@ -40,6 +40,9 @@ public:
     // Runs the bootstrap once the first frame is drawn (the view calls it).
     Q_INVOKABLE void onFirstFrame();
     Q_INVOKABLE void onDoubleTap();
+    // The staff settings button: the settings PIN, then the pairing dialog (cancelable) while
+    // unpaired, else the status dialog.
+    Q_INVOKABLE void onTapSettings();
     // The diagnostics payload: terminal id, configuration (PIN masked), context, launch payload.
     Q_INVOKABLE QVariantMap onDebugTap() const;
     // Logs the two-panel layout's parameters (logical screen size).
@@ -59,6 +62,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> bootstrapFailure(QString error);
+    QCoro::Task<void> openSettings();
     bool skipBootstrapErrorIfOperational() const;
     void setShowSettings(bool value);
 

@@ -65,7 +65,7 @@ TEST_F(ScreenHomeTest, WithoutPairingThePairingDialogOpensAndNothingIsSent) {
     ScreenHomeState state;
     state.onFirstFrame();
     ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("DialogConnect")) != nullptr; }));
-    EXPECT_EQ(routeNames(), QStringList{QStringLiteral("DialogConnect")});
+    EXPECT_EQ(routeNames(), QStringList{QStringLiteral("connect")});
     EXPECT_FALSE(di.get<ToolsNavigator>().routes()[0].isCancelable);
     EXPECT_EQ(tokenCalls + connectCalls, 0);
     saveArtifact(QStringLiteral("dialog_connect_placeholder"));

@@ -40,6 +40,7 @@ void UiTest::SetUp() {
     scripted->terminalId = [] { return QStringLiteral("local-terminal"); };
     scripted->terminalConfig = [] { return std::optional<Json>(); };
     scripted->startPayloadData = [] { return std::optional<Json>(); };
+    scripted->settingsPin = [] { return QStringLiteral("2580"); };
     di.registerSingleton<ScreenHomeLink>(scripted);
     UiModule::registerServices();
 }

@@ -66,6 +66,9 @@ Item {
             objectName: "WidgetGeneralDialog_Close"
             visible: dialog.isCancelable
             asset: "assets/icons/close.32.svg"
+            // Drawn in the panel's text colour, so it shows on the dark modern panel too.
+            color: Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicD8D8D8,
+                                       Design.isLight ? Design.modern.colorBasicF0F0F0 : Design.modern.colorBasic202020)
             size: 32
             anchors.top: parent.top
             anchors.right: parent.right

@@ -73,6 +73,7 @@ Item {
             width: parent.width - leftPanel.width
             height: parent.height
             showSettings: homeState.showSettings
+            onTapSettings: homeState.onTapSettings()
         }
         Loader {
             objectName: "payment"

@@ -7,6 +7,7 @@ Item {
     id: order
     objectName: "WidgetOrder"
     property bool showSettings: false
+    signal tapSettings
 
     Row {
         id: title
@@ -35,6 +36,7 @@ Item {
             WidgetAppIcon {
                 objectName: "settingsIcon"
                 asset: "assets/icons/settings.svg"
+                onTap: () => order.tapSettings()
             }
         }
     }

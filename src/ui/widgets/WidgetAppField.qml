@@ -26,6 +26,13 @@ Column {
             : lineColor
     signal changed(string text)
 
+    function focusInput() {
+        input.forceActiveFocus();
+    }
+    function releaseFocus() {
+        input.focus = false;
+    }
+
     Item {
         width: 1
         height: 4
@@ -51,6 +58,7 @@ Column {
         font: field.textStyle.font
         color: field.textColor
         horizontalAlignment: TextInput.AlignHCenter
+        inputMethodHints: Qt.ImhNoAutoUppercase
         cursorDelegate: Rectangle { width: 2; color: field.textColor; visible: input.activeFocus }
         onTextEdited: field.changed(text)
 

@@ -43,6 +43,8 @@ public:
     // The staff settings button: the settings PIN, then the pairing dialog (cancelable) while
     // unpaired, else the status dialog.
     Q_INVOKABLE void onTapSettings();
+    // The staff debug button of the order view: the debug screen slides in.
+    Q_INVOKABLE void onTapDebug();
     // The diagnostics payload: terminal id, configuration (PIN masked), context, launch payload.
     Q_INVOKABLE QVariantMap onDebugTap() const;
     // Logs the two-panel layout's parameters (logical screen size).
@@ -72,4 +74,5 @@ private:
     ServiceDisplayScale::Listener m_scaleListener;
     std::shared_ptr<EventBusSubscriber> m_designSubscription;
     std::shared_ptr<EventBusSubscriber> m_contextSubscription;
+    std::shared_ptr<EventBusSubscriber> m_pairingSubscription;
 };

@@ -21,13 +21,6 @@ namespace {
 const QString posTerminal = QStringLiteral("3f2a9c4e-1b7d-4e8a-9c3f-2a1b7d4e8a9c");
 const QString settingsPin = QStringLiteral("2580");
 
-QRegularExpression pattern(const QString& text) {
-    return QRegularExpression(text);
-}
-QString literal(const QString& text) {
-    return QRegularExpression::escape(text);
-}
-
 // The output of a helper program, or a test failure.
 QString run(const QString& program, const QStringList& arguments) {
     QProcess process;

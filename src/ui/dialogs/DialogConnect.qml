@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The pairing dialog: title, message, the code field (typed, or filled by a QR scanner that types)
 // and the button. The field has the keyboard as soon as the dialog opens.

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // A dialog's body text in the alert message style of the preset, centred.
 WidgetAppText {

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The staff PIN prompt: a hidden input that takes the keyboard (a hardware one too) as soon as the
 // prompt opens, four cells that mask the digits, bars that show the input position, and the confirm

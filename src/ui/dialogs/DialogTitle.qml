@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // A dialog's title in the alert title style of the preset: centred, at most eight lines.
 WidgetAppText {

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // An alert inside the general dialog: error label, title, message and one or two buttons; with a
 // countdown the primary button shows the time left and is pressed when it runs out.

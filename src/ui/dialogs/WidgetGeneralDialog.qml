@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The frame of every dialog: a dimmed backdrop and a rounded panel that scrolls its content when it
 // is taller than the screen. Cancelable dialogs close on the backdrop and on the close icon.
@@ -23,11 +22,9 @@ Item {
     }
     Behavior on opacity { NumberAnimation { duration: 200 } }
 
-    Rectangle {
+    DialogBarrier {
         objectName: "WidgetGeneralDialog_background"
         anchors.fill: parent
-        readonly property color tone: Design.configSwitch(Design.basic.colorPlain000000, Design.classic.colorSuperDark303030, Design.modern.colorPlain000000)
-        color: Qt.rgba(tone.r, tone.g, tone.b, Design.configSwitch(102, 204, 102) / 255)
         Accessible.name: dialog.name
 
         MouseArea {

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The card over the home screen while the guest pays and right after: the request with a spinner,
 // then the thanks with the points credited and a check mark. It takes no input.

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The anonymous guest's panel: the terminal's greeting, the loyalty invitation with its numbers
 // standing out, and the QR code that joins the programme. Empty without a context or texts.

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // A barcode or QR code of `content` in a square of side `size` (see BarcodeSymbol for the kinds).
 BarcodeSymbol {

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The identified client's panel: picture, greeting and name, the point balance when the programme
 // earns points, and under a divider the terminal's message or the recommendations title.

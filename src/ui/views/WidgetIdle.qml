@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // Between orders: the terminal's promo pictures, full screen, turning by themselves every few
 // seconds and wrapping round without end, with the page indicator at the bottom. A picture that

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Shapes
 import GuestScreen
-import GuestScreen.Services
 
 // The client's picture in a circle, or the placeholder when there is none or it fails: the design's
 // avatar, or the built-in outline tinted in the preset's colours. The corners outside the circle are

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The underlined single-line input of the pairing dialog: a fading label above, the input, and an
 // underline that shows the error and the focus.

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // A carousel's page indicator: nothing for one page, a dot per page for two to five, the counter
 // "3 / 8" for six or more. Sizes are not scaled; the counter's styles are the preset's own.

@@ -157,8 +157,8 @@ protected:
     void confirmCodeAndOpenOrder() {
         const qsizetype beforeConfirm = screen.lines().size();
         ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("4_code_typed")));
-        ASSERT_TRUE(posSim.waitFor(pattern(QStringLiteral("HTTP GET /api/v1/payload/%1 -> 200").arg(pairingCode)),
-                                   0, 30s));
+        ASSERT_TRUE(posSim.waitFor(
+            pattern(QStringLiteral("HTTP GET /api/v1/payload/%1 -> 200").arg(pairingCode)), 0, 30s));
         ASSERT_TRUE(waitScreen(QStringLiteral("WidgetAlert: Создано окно ошибки. title\\[Подключение\\]"),
                                beforeConfirm));
         ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("5_confirmation")));
@@ -169,9 +169,9 @@ protected:
                 R"(HTTP PUT /api/v1/terminals/[0-9a-f-]{36}/components/guest-screen-app/connect -> 200)")),
             0, 30s));
         ASSERT_TRUE(posSim.waitFor(pattern(QStringLiteral(R"(subscribed screen\[)")), 0, 60s));
-        ASSERT_TRUE(
-            waitScreen(QStringLiteral(R"(sendSubscribe\[ручной\] контекст применен terminalIdКонтекста\[%1\])")
-                           .arg(literal(posTerminal))));
+        ASSERT_TRUE(waitScreen(
+            QStringLiteral(R"(sendSubscribe\[ручной\] контекст применен terminalIdКонтекста\[%1\])")
+                .arg(literal(posTerminal))));
         ASSERT_TRUE(waitScreen(QStringLiteral("WidgetAlert: Создано окно ошибки. title\\[Вы подключены")));
         shot(QStringLiteral("6_status"));
 
@@ -179,8 +179,10 @@ protected:
         // staff controls); they come with a double tap.
         click(QPoint(8, 8));
         const qsizetype beforeOrder = screen.lines().size();
-        posSim.write(QStringLiteral("context " GS_SOURCE_DIR "/tests/data/contexts/order_anonymous_guest.json"));
-        ASSERT_TRUE(waitScreen(QStringLiteral(R"(Применяем app context .*orderOpened\[true\])"), beforeOrder));
+        posSim.write(
+            QStringLiteral("context " GS_SOURCE_DIR "/tests/data/contexts/order_anonymous_guest.json"));
+        ASSERT_TRUE(
+            waitScreen(QStringLiteral(R"(Применяем app context .*orderOpened\[true\])"), beforeOrder));
         home = shot(QStringLiteral("7_home"));
     }
     std::optional<ProductProcess::Found> waitScreen(const QString& regex, qsizetype from = 0) {
@@ -291,6 +293,5 @@ TEST_F(PairingEndToEnd, TheDebugScreenOpensBehindThePinAndItsPresetChipRedesigns
     click(QPoint(25, 40));
     ASSERT_TRUE(waitScreen(QStringLiteral(R"(close route \d+ \[ScreenDebug\])"), beforeChip));
     const QImage classic = shot(QStringLiteral("14_home_classic"));
-    EXPECT_GT(lightness(home) - lightness(classic), 0.3)
-        << lightness(home) << " -> " << lightness(classic);
+    EXPECT_GT(lightness(home) - lightness(classic), 0.3) << lightness(home) << " -> " << lightness(classic);
 }

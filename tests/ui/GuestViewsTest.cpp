@@ -5,6 +5,7 @@
 #include "UiTimings.h"
 
 #include <QFile>
+#include <QFont>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -141,6 +142,10 @@ TEST_F(GuestViewsTest, ThePaymentCardWhilePayingAndOncePaidInEveryDesign) {
         ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("paidMark"))->isVisible(); }));
         EXPECT_TRUE(item(QStringLiteral("pointsLine"))->isVisible());
         EXPECT_EQ(item(QStringLiteral("pointsFigure"))->property("text").toString(), QStringLiteral("+13"));
+        // A title of two lines keeps them apart: its line height is in pixels, about the font's size.
+        auto* title = item(QStringLiteral("paymentTitle"));
+        EXPECT_GE(title->property("lineHeight").toDouble(),
+                  0.9 * title->property("font").value<QFont>().pixelSize());
         saveArtifact(QStringLiteral("payment_paid_%1_%2").arg(d.preset, d.theme));
     }
 }

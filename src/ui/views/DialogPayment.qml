@@ -25,7 +25,8 @@ Rectangle {
         readonly property color title: Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicD8D8D8,
                                                            Design.isLight ? Design.modern.colorBasicF0F0F0 : Design.modern.colorBasic202020)
         readonly property int titleWeight: Design.configSwitch(-1, -1, 800)
-        readonly property real titleLineHeight: Design.configSwitch(1.0, titleStyle.lineHeight, titleStyle.lineHeight)
+        // In pixels: basic sets its title solid.
+        readonly property real titleLineHeight: Design.configSwitch(1.0, titleStyle.lineHeight, titleStyle.lineHeight) * titleStyle.pixelSize
         readonly property var messageStyle: Design.textSwitch(Design.basic.styleMedium20, Design.classic.styleMedium20,
                                                               Design.modern.styleMedium20)
         readonly property color message: Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicD8D8D8,
@@ -36,7 +37,8 @@ Rectangle {
         readonly property color success: Design.configSwitch(Design.basic.colorSuccess42AF00, Design.classic.colorSuccess51CF5E,
                                                              Design.modern.colorSuccess027F00)
         // The points figure: the message style enlarged by 24/20.
-        readonly property var figureStyle: ({ font: UiTools.resized(messageStyle.font, 24 / 20), lineHeight: 1.1 })
+        readonly property font figureFont: UiTools.resized(messageStyle.font, 24 / 20)
+        readonly property var figureStyle: ({ font: figureFont, lineHeight: 1.1, pixelSize: figureFont.pixelSize })
         readonly property real markSize: DisplayScale.f(50)
     }
 

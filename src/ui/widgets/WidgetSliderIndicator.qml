@@ -39,7 +39,8 @@ Item {
                                                                  Design.classic.colorBasicF8F8F8,
                                                                  Design.isDark ? Design.modern.colorBasic202020 : Design.modern.colorBasicF0F0F0)
         readonly property int counterWeight: Design.configSwitch(-1, -1, 700)
-        readonly property real counterLineHeight: Design.configSwitch(counterStyle.lineHeight, counterStyle.lineHeight, 1.0)
+        // In pixels: modern sets its counter solid.
+        readonly property real counterLineHeight: Design.configSwitch(counterStyle.lineHeight, counterStyle.lineHeight, 1.0) * counterStyle.pixelSize
     }
 
     Rectangle {

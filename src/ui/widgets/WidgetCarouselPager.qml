@@ -29,13 +29,14 @@ Item {
         snapMode: ListView.SnapOneItem
         boundsBehavior: Flickable.StopAtBounds
         cacheBuffer: Math.max(0, width)
-        model: paging.count > 0 ? paging.pageLimit : 0
+        // No pages before the pager has a width: pages of no width would all fill the view.
+        model: paging.count > 0 && width > 0 ? paging.pageLimit : 0
         onContentXChanged: paging.position = (contentX - originX) / Math.max(1, width)
         onModelChanged: showFirstPage()
         Component.onCompleted: showFirstPage()
 
         function showFirstPage() {
-            if (paging.count > 0)
+            if (model > 0)
                 jumpTo(paging.firstPage);
         }
         function jumpTo(page) {

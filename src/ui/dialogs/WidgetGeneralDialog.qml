@@ -73,4 +73,7 @@ Item {
             onTap: () => Navigator.cancel(dialog.routeId)
         }
     }
+    DebugOverlay {
+        anchors.fill: parent
+    }
 }

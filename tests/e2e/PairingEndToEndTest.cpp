@@ -59,16 +59,6 @@ QRect findFilled(const QImage& image, QColor fill) {
     }
     return band.height() > best.height() ? band : best;
 }
-
-// How light a picture is on the whole, from 0 (black) to 1 (white).
-double lightness(const QImage& image) {
-    double sum = 0;
-    for (int y = 0; y < image.height(); y += 4) {
-        for (int x = 0; x < image.width(); x += 4)
-            sum += QColor(image.pixel(x, y)).lightnessF();
-    }
-    return sum / (((image.height() + 3) / 4) * ((image.width() + 3) / 4));
-}
 } // namespace
 
 class PairingEndToEnd : public ::testing::Test {
@@ -293,5 +283,8 @@ TEST_F(PairingEndToEnd, TheDebugScreenOpensBehindThePinAndItsPresetChipRedesigns
     click(QPoint(25, 40));
     ASSERT_TRUE(waitScreen(QStringLiteral(R"(close route \d+ \[ScreenDebug\])"), beforeChip));
     const QImage classic = shot(QStringLiteral("14_home_classic"));
-    EXPECT_GT(lightness(home) - lightness(classic), 0.3) << lightness(home) << " -> " << lightness(classic);
+    // The guest side's background, below its panels: light in the basic preset, black in classic.
+    const QPoint background(20, 750);
+    EXPECT_GT(QColor(home.pixel(background)).lightnessF(), 0.7);
+    EXPECT_LT(QColor(classic.pixel(background)).lightnessF(), 0.2);
 }

@@ -4,6 +4,6 @@ import QtQuick
 Loader {
     objectName: "DesignOverlaySlot"
     property url overlaySource
-    active: overlaySource.toString() !== ""
+    active: String(overlaySource) !== ""
     source: overlaySource
 }

@@ -24,6 +24,6 @@ Rectangle {
         x: parent.width - width - DisplayScale.w(20)
         y: DisplayScale.h(20)
         asset: "assets/icons/close.32.svg"
-        onTap: () => Navigator.close(screenDebug.routeId, undefined, "back")
+        tapAction: () => Navigator.close(screenDebug.routeId, undefined, "back")
     }
 }

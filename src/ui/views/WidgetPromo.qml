@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import GuestScreen
 
@@ -215,6 +216,7 @@ Item {
                 Repeater {
                     model: promo.titleTags
                     Item {
+                        id: titleTag
                         required property string modelData
                         required property int index
                         width: parent.width
@@ -226,9 +228,9 @@ Item {
                             sidePadding: 10
                             color: "transparent"
                             border.width: 2
-                            border.color: index === 0 ? look.modernFirstChip : look.modernChip
-                            text: modelData
-                            textColor: index === 0 ? look.modernFirstChip : look.modernChipText
+                            border.color: titleTag.index === 0 ? look.modernFirstChip : look.modernChip
+                            text: titleTag.modelData
+                            textColor: titleTag.index === 0 ? look.modernFirstChip : look.modernChipText
                         }
                     }
                 }

@@ -32,6 +32,20 @@ public:
     }
 };
 
+// The types of the design's role and text objects (`Design.basic`, `Design.texts`), known by name to
+// the QML tools only.
+struct DesignRolesForeign {
+    Q_GADGET
+    QML_FOREIGN(DesignRoles)
+    QML_ANONYMOUS
+};
+
+struct DesignTextsForeign {
+    Q_GADGET
+    QML_FOREIGN(DesignTexts)
+    QML_ANONYMOUS
+};
+
 // "Scale" is taken by QtQuick's transform.
 struct DisplayScaleSingleton {
     Q_GADGET

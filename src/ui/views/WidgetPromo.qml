@@ -1,9 +1,11 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import GuestScreen
 
 // One promotion as a poster: its picture, its labels and its name, laid out the preset's way.
 // A picture that cannot be shown is reported with imageFailed and the preset's stub stands in.
+// Its layouts are components that read the poster's properties and look; Qt 6.4 cannot load them as
+// bound components inside a delegate, so their outer names stay unqualified.
+// qmllint disable unqualified
 Item {
     id: promo
     objectName: "WidgetPromo"

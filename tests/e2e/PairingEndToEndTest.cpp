@@ -99,15 +99,8 @@ protected:
 
     // Unpaired, in a real window on the test's display.
     void startScreen() {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        environment.insert(QStringLiteral("GS_DATA_DIR"), work.filePath(QStringLiteral("screen")));
-        environment.insert(QStringLiteral("GUEST_SCREEN_CONFIG"),
-                           work.filePath(QStringLiteral("no-settings.json")));
-        for (const char* name : {"GS_AUTH_BASE_URL", "GS_TERMINALS_BASE_URL", "GS_PAYLOADS_BASE_URL"})
-            environment.insert(QString::fromLatin1(name), baseUrl);
-        environment.insert(QStringLiteral("GS_AUTH_PASSWORD"), password);
+        const QProcessEnvironment environment =
+            screenEnvironment(QStringLiteral("xcb"), work.path(), baseUrl, password);
         screen.start(QStringLiteral(GS_GUEST_SCREEN),
                      {QStringLiteral("--windowed"), QStringLiteral("1024x768")}, environment);
         window = run(QStringLiteral("xdotool"),

@@ -1,11 +1,13 @@
 #include "UiTestSupport.h"
 
 #include "AppContext.h"
+#include "HttpClientSettings.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
 #include "ServiceAssets.h"
 #include "ServiceDisplayScale.h"
 #include "ServiceHalvexDesign.h"
+#include "ToolsFigma.h"
 #include "ToolsNavigator.h"
 #include "UiModule.h"
 #include "UiTimings.h"
@@ -42,6 +44,8 @@ void UiTest::SetUp() {
     scripted->startPayloadData = [] { return std::optional<Json>(); };
     scripted->settingsPin = [] { return QStringLiteral("2580"); };
     di.registerSingleton<ScreenHomeLink>(scripted);
+    di.registerLazySingleton<HttpClientSettings>([] { return std::make_shared<HttpClientSettings>(); });
+    di.registerLazySingleton<ToolsFigma>([] { return std::make_shared<ToolsFigma>(ToolsFigma::Options()); });
     UiModule::registerServices();
 }
 

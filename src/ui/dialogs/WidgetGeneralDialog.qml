@@ -73,4 +73,7 @@ Item {
             tapAction: () => Navigator.cancel(dialog.routeId)
         }
     }
+    DebugOverlay {
+        anchors.fill: parent
+    }
 }

@@ -91,6 +91,18 @@ Item {
             sourceComponent: DialogPayment {}
         }
     }
+    DebugOverlay {
+        objectName: "homeDebugOverlay"
+        anchors.fill: parent
+        getPayload: () => homeState.onDebugTap()
+    }
+    // The idle view's own overlay, above the screen's.
+    DebugOverlay {
+        objectName: "idleDebugOverlay"
+        anchors.fill: parent
+        visible: homeState.isIdle
+        getPayload: () => DebugNavigation.emptyPayload("WidgetIdle")
+    }
     Component {
         id: clientPanel
         WidgetClient {}

@@ -9,6 +9,7 @@
 #include "ToolsProgressIndicator.h"
 #include "UiTools.h"
 
+#include <QAbstractItemModel>
 #include <QQmlEngine>
 #include <QtQml/qqmlregistration.h>
 
@@ -43,6 +44,13 @@ struct DesignRolesForeign {
 struct DesignTextsForeign {
     Q_GADGET
     QML_FOREIGN(DesignTexts)
+    QML_ANONYMOUS
+};
+
+// The base of the list models that QML instantiates; the QML modules of Qt 6.4 do not describe it.
+struct AbstractItemModelForeign {
+    Q_GADGET
+    QML_FOREIGN(QAbstractItemModel)
     QML_ANONYMOUS
 };
 

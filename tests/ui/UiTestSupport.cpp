@@ -12,6 +12,7 @@
 #include "UiModule.h"
 #include "UiTimings.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QQmlComponent>
@@ -122,6 +123,15 @@ void UiTest::setContext(const QString& contextFile) {
 void UiTest::usePreset(const QString& preset, const QString& theme) {
     design().setDesignConfigType(preset);
     design().setDesignConfigColor(theme.isEmpty() ? std::nullopt : std::optional<QString>(theme));
+}
+
+QByteArray pngPicture(QColor color, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
 }
 
 QString readBarcode(const QImage& picture, const ZXing::DecodeHints& hints) {

@@ -72,6 +72,7 @@ Item {
                     width: parent.width
                     height: parent.height - guestPanel.height - parent.spacing
                     visible: homeState.showPromoBar
+                    groundColor: leftPanel.color
                 }
             }
         }

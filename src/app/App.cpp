@@ -172,7 +172,8 @@ void App::setupSupportDI(std::vector<std::shared_ptr<LogOutput>> extraOutputs) {
     lazy<ToolsMapper>();
     di.registerLazySingleton<ToolsFigma>([] {
         ToolsFigma::Options options;
-        options.figmaApiBaseUrl = di.get<Config>().settings().value(DeploymentSettings::Key::designToolApiUrl);
+        options.figmaApiBaseUrl =
+            di.get<Config>().settings().value(DeploymentSettings::Key::designToolApiUrl);
         return std::make_shared<ToolsFigma>(options);
     });
     lazy<ToolsProgressIndicator>();

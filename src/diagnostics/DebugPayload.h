@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DebugValue.h"
-
 #include "JsonSerializableModel.h"
 
 #include <QMetaType>

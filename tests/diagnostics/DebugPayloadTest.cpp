@@ -1,7 +1,6 @@
 #include "DebugPayload.h"
 
 #include <QStringList>
-
 #include <gtest/gtest.h>
 
 namespace {

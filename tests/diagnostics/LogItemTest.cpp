@@ -1,4 +1,5 @@
 #include "LogItem.h"
+
 #include "TestEnvironment.h"
 
 class LogItemTest : public ServiceTest {};
@@ -13,7 +14,8 @@ TEST_F(LogItemTest, LinesOfTheProgramsOwnLog) {
         QColor color;
     };
     const std::vector<Case> cases{
-        {"2026-03-05 09:07:03.120457 [E] [ScreenHomeState.checkConfig] Failed connect to terminals  ERROR: refused",
+        {"2026-03-05 09:07:03.120457 [E] [ScreenHomeState.checkConfig] Failed connect to terminals  ERROR: "
+         "refused",
          LogItem::Kind::text, "09:07:03", "E",
          "[ScreenHomeState.checkConfig] Failed connect to terminals  ERROR: refused", Qt::red},
         // Without microseconds the label is still read from the label, not from a fixed column.
@@ -25,7 +27,8 @@ TEST_F(LogItemTest, LinesOfTheProgramsOwnLog) {
         {"continuation of a message", LogItem::Kind::text, "", "", "continuation of a message", Qt::white},
         {"", LogItem::Kind::text, "", "", "", Qt::white},
         {"2026-03-05 09:07:03.120457 [I] Request => [GET http://h/x] headers[{}] data[]",
-         LogItem::Kind::request, "09:07:03", "I", "Request => [GET http://h/x] headers[{}] data[]", Qt::white},
+         LogItem::Kind::request, "09:07:03", "I", "Request => [GET http://h/x] headers[{}] data[]",
+         Qt::white},
         // A request line that has no "data" is a plain line.
         {"2026-03-05 09:07:03.120457 [E] Request <= [GET http://h/x] headers[{}] Exception [timeout] [late]",
          LogItem::Kind::text, "09:07:03", "E",
@@ -68,11 +71,13 @@ TEST_F(LogItemTest, RequestLinesAreTakenApart) {
          Json{{"detail", "Код не найден"}}, Json::object(), true},
         {R"(Request <= [POST http://h/token] code[502] headers[{}] data[<html>Bad gateway</html>])",
          "<= POST http://h/token", "502", "{}", "<html>Bad gateway</html>", Json(), Json::object(), true},
-        {R"(Request => [GET http://h/x] headers[] data[])", "=> GET http://h/x", "", "", "", Json(), Json(), false},
+        {R"(Request => [GET http://h/x] headers[] data[])", "=> GET http://h/x", "", "", "", Json(), Json(),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message.toStdString());
-        const LogItem item = LogItem::mapLog(QStringLiteral("2026-03-05 09:07:03.120457 [I] ") + c.message, false);
+        const LogItem item =
+            LogItem::mapLog(QStringLiteral("2026-03-05 09:07:03.120457 [I] ") + c.message, false);
         ASSERT_EQ(item.kind, LogItem::Kind::request);
         EXPECT_EQ(item.url, c.url);
         EXPECT_EQ(item.code, c.code);

@@ -1,3 +1,5 @@
+#include "ServiceHalvexDebug.h"
+
 #include "ApiTest.h"
 #include "FileSource.h"
 #include "HttpClientSettings.h"
@@ -5,7 +7,6 @@
 #include "Logger.h"
 #include "LoggerSetup.h"
 #include "Registry.h"
-#include "ServiceHalvexDebug.h"
 #include "TerminalsRestClient.h"
 #include "ToolsStorage.h"
 
@@ -47,8 +48,8 @@ TEST_F(ServiceHalvexDebugTest, SlowRequestsFollowTheThreeControlsAtOnce) {
     EXPECT_EQ(rule().slowRequestsMs, 0);
     EXPECT_FALSE(taskCallSlowed());
 
-    for (const QString& bad : {QStringLiteral("abc"), QStringLiteral("0"), QStringLiteral("-5"),
-                               QStringLiteral("1.5")}) {
+    for (const QString& bad :
+         {QStringLiteral("abc"), QStringLiteral("0"), QStringLiteral("-5"), QStringLiteral("1.5")}) {
         debug().setSlowRequestsMs(bad);
         EXPECT_TRUE(rule().slowRequestsUrl.isEmpty()) << bad.toStdString();
     }

@@ -1,9 +1,10 @@
+#include "ToolsFigma.h"
+
 #include "EventFigmaUpdate.h"
 #include "Registry.h"
 #include "ScriptedServer.h"
 #include "TestEnvironment.h"
 #include "ToolsEventBus.h"
-#include "ToolsFigma.h"
 #include "ToolsStorage.h"
 
 namespace {
@@ -19,9 +20,8 @@ protected:
         ServiceTest::SetUp();
         setUpStorage();
         di.registerLazySingleton<ToolsEventBus>([] { return std::make_shared<ToolsEventBus>(); });
-        subscription = di.get<ToolsEventBus>().subscribe<EventFigmaUpdate>([this](const EventFigmaUpdate&) {
-            ++updates;
-        });
+        subscription = di.get<ToolsEventBus>().subscribe<EventFigmaUpdate>(
+            [this](const EventFigmaUpdate&) { ++updates; });
         ToolsFigma::Options options;
         options.figmaApiBaseUrl = server.url().toString();
         options.timeout = std::chrono::seconds(3);
@@ -35,15 +35,17 @@ protected:
                 return ScriptedReply::json(403, R"({"err":"Invalid token"})");
             // The key names the picture; "slow" answers late.
             const QByteArray key = request.target.mid(11, request.target.indexOf('?') - 11);
-            const QByteArray node = QUrl::fromPercentEncoding(request.target.mid(request.target.indexOf("ids=") + 4).split('&')[0]).toUtf8();
-            ScriptedReply reply = ScriptedReply::json(
-                200, R"({"err":null,"images":{")" + node + R"(":")" + server.url().toString().toUtf8() + "/png/" +
-                         key + R"("}})");
+            const QByteArray node = QUrl::fromPercentEncoding(
+                                        request.target.mid(request.target.indexOf("ids=") + 4).split('&')[0])
+                                        .toUtf8();
+            ScriptedReply reply =
+                ScriptedReply::json(200, R"({"err":null,"images":{")" + node + R"(":")" +
+                                             server.url().toString().toUtf8() + "/png/" + key + R"("}})");
             if (key == "slow")
                 reply.delay = std::chrono::milliseconds(300);
             return key == "missing" ? ScriptedReply::json(200, R"({"images":{}})")
-                   : key == "down" ? ScriptedReply::json(500, "{}")
-                                   : reply;
+                   : key == "down"  ? ScriptedReply::json(500, "{}")
+                                    : reply;
         }
         if (request.target == "/png/gone")
             return ScriptedReply::text(404, "no such \xff picture");

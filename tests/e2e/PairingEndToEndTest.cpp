@@ -59,6 +59,16 @@ QRect findFilled(const QImage& image, QColor fill) {
     }
     return band.height() > best.height() ? band : best;
 }
+
+// How light a picture is on the whole, from 0 (black) to 1 (white).
+double lightness(const QImage& image) {
+    double sum = 0;
+    for (int y = 0; y < image.height(); y += 4) {
+        for (int x = 0; x < image.width(); x += 4)
+            sum += QColor(image.pixel(x, y)).lightnessF();
+    }
+    return sum / (((image.height() + 3) / 4) * ((image.width() + 3) / 4));
+}
 } // namespace
 
 class PairingEndToEnd : public ::testing::Test {
@@ -130,7 +140,7 @@ protected:
     QImage shot(const QString& step) {
         QThread::msleep(600);
         QCoreApplication::processEvents();
-        const QString path = QStringLiteral(GS_E2E_ARTIFACTS_DIR "/pairing_%1.png").arg(step);
+        const QString path = QStringLiteral(GS_E2E_ARTIFACTS_DIR "/%1_%2.png").arg(shotPrefix, step);
         run(QStringLiteral("import"), {QStringLiteral("-window"), window, path});
         QImage image(path);
         EXPECT_FALSE(image.isNull()) << step.toStdString();
@@ -142,11 +152,46 @@ protected:
         ASSERT_GE(button.height(), 30) << step.toStdString() << ": no primary button on screen";
         click(button.center());
     }
+    // The right code is in the field: confirm it, let the screen register and subscribe, close the
+    // status dialog and let the till open an order; `home` keeps what the screen then shows.
+    void confirmCodeAndOpenOrder() {
+        const qsizetype beforeConfirm = screen.lines().size();
+        ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("4_code_typed")));
+        ASSERT_TRUE(posSim.waitFor(
+            pattern(QStringLiteral("HTTP GET /api/v1/payload/%1 -> 200").arg(pairingCode)), 0, 30s));
+        ASSERT_TRUE(waitScreen(QStringLiteral("WidgetAlert: Создано окно ошибки. title\\[Подключение\\]"),
+                               beforeConfirm));
+        ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("5_confirmation")));
+
+        // Registered and subscribed; the status dialog shows the till.
+        ASSERT_TRUE(posSim.waitFor(
+            pattern(QStringLiteral(
+                R"(HTTP PUT /api/v1/terminals/[0-9a-f-]{36}/components/guest-screen-app/connect -> 200)")),
+            0, 30s));
+        ASSERT_TRUE(posSim.waitFor(pattern(QStringLiteral(R"(subscribed screen\[)")), 0, 60s));
+        ASSERT_TRUE(waitScreen(
+            QStringLiteral(R"(sendSubscribe\[ручной\] контекст применен terminalIdКонтекста\[%1\])")
+                .arg(literal(posTerminal))));
+        ASSERT_TRUE(waitScreen(QStringLiteral("WidgetAlert: Создано окно ошибки. title\\[Вы подключены")));
+        shot(QStringLiteral("6_status"));
+
+        // The status dialog closes on its backdrop. The till opens an order (the idle carousel has no
+        // staff controls); they come with a double tap.
+        click(QPoint(8, 8));
+        const qsizetype beforeOrder = screen.lines().size();
+        posSim.write(
+            QStringLiteral("context " GS_SOURCE_DIR "/tests/data/contexts/order_anonymous_guest.json"));
+        ASSERT_TRUE(
+            waitScreen(QStringLiteral(R"(Применяем app context .*orderOpened\[true\])"), beforeOrder));
+        home = shot(QStringLiteral("7_home"));
+    }
     std::optional<ProductProcess::Found> waitScreen(const QString& regex, qsizetype from = 0) {
         return screen.waitFor(pattern(regex), from, 30s);
     }
 
     QTemporaryDir work;
+    QString shotPrefix = QStringLiteral("pairing");
+    QImage home;
     QString password;
     QString baseUrl;
     QString pairingCode;
@@ -174,33 +219,7 @@ TEST_F(PairingEndToEnd, PairsByCodeShowsTheStatusAndUnpairsBehindThePin) {
     click(QPoint(button.center().x(), button.top() - 55));
     key(QStringLiteral("ctrl+a"));
     type(pairingCode);
-    const qsizetype beforeConfirm = screen.lines().size();
-    ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("4_code_typed")));
-    ASSERT_TRUE(posSim.waitFor(pattern(QStringLiteral("HTTP GET /api/v1/payload/%1 -> 200").arg(pairingCode)),
-                               0, 30s));
-    ASSERT_TRUE(waitScreen(QStringLiteral("WidgetAlert: Создано окно ошибки. title\\[Подключение\\]"),
-                           beforeConfirm));
-    ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("5_confirmation")));
-
-    // Registered and subscribed; the status dialog shows the till.
-    ASSERT_TRUE(posSim.waitFor(
-        pattern(QStringLiteral(
-            R"(HTTP PUT /api/v1/terminals/[0-9a-f-]{36}/components/guest-screen-app/connect -> 200)")),
-        0, 30s));
-    ASSERT_TRUE(posSim.waitFor(pattern(QStringLiteral(R"(subscribed screen\[)")), 0, 60s));
-    ASSERT_TRUE(
-        waitScreen(QStringLiteral(R"(sendSubscribe\[ручной\] контекст применен terminalIdКонтекста\[%1\])")
-                       .arg(literal(posTerminal))));
-    ASSERT_TRUE(waitScreen(QStringLiteral("WidgetAlert: Создано окно ошибки. title\\[Вы подключены")));
-    shot(QStringLiteral("6_status"));
-
-    // The status dialog closes on its backdrop. The till opens an order (the idle carousel has no
-    // staff controls); they come with a double tap.
-    click(QPoint(8, 8));
-    const qsizetype beforeOrder = screen.lines().size();
-    posSim.write(QStringLiteral("context " GS_SOURCE_DIR "/tests/data/contexts/order_anonymous_guest.json"));
-    ASSERT_TRUE(waitScreen(QStringLiteral(R"(Применяем app context .*orderOpened\[true\])"), beforeOrder));
-    shot(QStringLiteral("7_home"));
+    ASSERT_NO_FATAL_FAILURE(confirmCodeAndOpenOrder());
     click(QPoint(200, 700), 2);
     shot(QStringLiteral("8_staff_controls"));
     click(QPoint(1024 - 20 - 16, 38));
@@ -231,4 +250,48 @@ TEST_F(PairingEndToEnd, PairsByCodeShowsTheStatusAndUnpairsBehindThePin) {
     QThread::msleep(400);
     QCoreApplication::processEvents();
     EXPECT_EQ(screen.indexOf(pattern(QStringLiteral(R"(close route \d+ \[connect\])")), beforeContext), -1);
+}
+
+TEST_F(PairingEndToEnd, TheDebugScreenOpensBehindThePinAndItsPresetChipRedesignsTheScreen) {
+    shotPrefix = QStringLiteral("debug");
+    ASSERT_NO_FATAL_FAILURE(startPosSim());
+    ASSERT_NO_FATAL_FAILURE(startScreen());
+    ASSERT_TRUE(waitScreen(QStringLiteral("checkConfig: нет привязки, открываем подключение")));
+    type(pairingCode);
+    ASSERT_NO_FATAL_FAILURE(confirmCodeAndOpenOrder());
+
+    // A double tap, the order header's debug button: the settings PIN first.
+    click(QPoint(200, 700), 2);
+    shot(QStringLiteral("8_staff_controls"));
+    click(QPoint(1024 - 20 - 32 - 16 - 16, 38));
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(open route \d+ \[settings_pin\])")));
+    type(QStringLiteral("1111"));
+    ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("9_wrong_pin")));
+    shot(QStringLiteral("10_wrong_pin_refused"));
+    EXPECT_EQ(screen.indexOf(pattern(QStringLiteral(R"(open route \d+ \[ScreenDebug\])"))), -1);
+    // The button took the keyboard away; a tap on the cells gives it back.
+    click(QPoint(512, 380));
+    QThread::msleep(400);
+    for (int i = 0; i < 4; ++i)
+        key(QStringLiteral("BackSpace"));
+    type(settingsPin);
+    ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("11_pin_typed")));
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(open route \d+ \[ScreenDebug\])")));
+    shot(QStringLiteral("12_debug_screen"));
+
+    // The log viewer opens on the bootstrap's requests.
+    click(QPoint(70, 128));
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(open route \d+ \[ScreenLogs\])")));
+    shot(QStringLiteral("13_logs"));
+    click(QPoint(30, 30));
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(close route \d+ \[ScreenLogs\])")));
+
+    // The "classic" chip: the whole screen takes the dark preset at once.
+    const qsizetype beforeChip = screen.lines().size();
+    click(QPoint(195, 274));
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(результат .*"preset":"classic")"), beforeChip));
+    click(QPoint(25, 40));
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(close route \d+ \[ScreenDebug\])"), beforeChip));
+    const QImage classic = shot(QStringLiteral("14_home_classic"));
+    EXPECT_GT(lightness(home) - lightness(classic), 0.3) << lightness(home) << " -> " << lightness(classic);
 }

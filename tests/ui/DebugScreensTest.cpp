@@ -37,9 +37,11 @@ QString routeName() {
 std::shared_ptr<const DebugPayload> samplePayload() {
     auto payload = std::make_shared<DebugPayload>(QStringLiteral("ScreenHomeState"));
     payload->put(QStringLiteral("terminalId"), QStringLiteral("local-terminal"));
-    payload->put(QStringLiteral("context"),
-                 Json{{"terminalId", "t-1"},
-                      {"order", {{"number", 42}, {"items", Json::array({Json{{"name", "Борщ"}}, Json{{"name", "Чай"}}})}}}});
+    payload->put(
+        QStringLiteral("context"),
+        Json{{"terminalId", "t-1"},
+             {"order",
+              {{"number", 42}, {"items", Json::array({Json{{"name", "Борщ"}}, Json{{"name", "Чай"}}})}}}});
     return payload;
 }
 
@@ -92,7 +94,8 @@ TEST_F(DebugScreensTest, AConfigurationLoadsFromTheServiceAndAFailureChangesNoth
     service.answer(200, R"({"general_config": {"config": {"preset": "classic"}}})");
     ScreenDebugState state;
     state.setProperty("debugUrlField", service.url(QStringLiteral("/api/v01/config-app/guest/")));
-    state.setProperty("debugSecretField", QStringLiteral("Api-Key abcd1234.0123456789abcdef0123456789abcdef"));
+    state.setProperty("debugSecretField",
+                      QStringLiteral("Api-Key abcd1234.0123456789abcdef0123456789abcdef"));
     await(state.loadConfig());
     EXPECT_TRUE(design().designConfig().isClassic());
     EXPECT_TRUE(buildConfig().useBackEndConfig);
@@ -116,8 +119,9 @@ TEST_F(DebugScreensTest, AConfigurationLoadsFromTheServiceAndAFailureChangesNoth
 TEST_F(DebugScreensTest, TheLogViewerOpensOnHttpLinesAndItsChipsFilter) {
     TaggedLogger::info(QStringLiteral("Request"),
                        QStringLiteral("=> [GET http://h/api/v1/tasks/t-1] headers[{}] data[]"));
-    TaggedLogger::info(QStringLiteral("Request"),
-                       QStringLiteral(R"(<= [GET http://h/api/v1/tasks/t-1] code[404] headers[{}] data[{"detail":"нет"}])"));
+    TaggedLogger::info(
+        QStringLiteral("Request"),
+        QStringLiteral(R"(<= [GET http://h/api/v1/tasks/t-1] code[404] headers[{}] data[{"detail":"нет"}])"));
     di.get<ToolsStorage>().getString(QStringLiteral("some.key"));
     logI(QStringLiteral("plain line"));
     ScreenLogsState logs;
@@ -126,7 +130,8 @@ TEST_F(DebugScreensTest, TheLogViewerOpensOnHttpLinesAndItsChipsFilter) {
     // Only lines that mention requests; newest first: the answer, then the request.
     ASSERT_GE(logs.rowCount(), 2);
     for (int row : logs.displayed())
-        EXPECT_TRUE(logs.items()[std::size_t(row)].displayText.contains(QStringLiteral("request"), Qt::CaseInsensitive));
+        EXPECT_TRUE(logs.items()[std::size_t(row)].displayText.contains(QStringLiteral("request"),
+                                                                        Qt::CaseInsensitive));
     EXPECT_TRUE(logs.items()[std::size_t(logs.displayed()[0])].isFailed());
     EXPECT_EQ(logs.data(logs.index(0), ScreenLogsState::bodyColorRole).value<QColor>(), QColor(Qt::red));
 
@@ -140,7 +145,9 @@ TEST_F(DebugScreensTest, TheLogViewerOpensOnHttpLinesAndItsChipsFilter) {
     EXPECT_EQ(logs.chips()[1].toMap().value(QStringLiteral("state")).toString(), "hidden");
     logs.setSearchText(QStringLiteral("PLAIN"));
     ASSERT_EQ(logs.rowCount(), 1);
-    EXPECT_TRUE(logs.data(logs.index(0), ScreenLogsState::bodyRole).toString().contains(QStringLiteral("<b>plain</b>")));
+    EXPECT_TRUE(logs.data(logs.index(0), ScreenLogsState::bodyRole)
+                    .toString()
+                    .contains(QStringLiteral("<b>plain</b>")));
 
     const QString exported = dataDir() + QStringLiteral("/logs.txt");
     ASSERT_TRUE(logs.exportTo(exported));
@@ -173,8 +180,8 @@ TEST_F(DebugScreensTest, TheLogViewerReadsTheLogFileAsTheOldSession) {
 TEST_F(DebugScreensTest, TheTreeExpandsAndMarksSearchOccurrences) {
     WidgetDebugDataState tree;
     tree.setPayload(samplePayload());
-    EXPECT_EQ(texts(tree), (QStringList{"terminalId", "terminalId: local-terminal", "context", "terminalId: t-1",
-                                        "order  { 2 }"}));
+    EXPECT_EQ(texts(tree), (QStringList{"terminalId", "terminalId: local-terminal", "context",
+                                        "terminalId: t-1", "order  { 2 }"}));
     tree.toggle(4);
     EXPECT_EQ(texts(tree).mid(5), (QStringList{"number: 42", "items  [ 2 ]"}));
     EXPECT_TRUE(tree.data(tree.index(5), WidgetDebugDataState::opensFrameRole).toBool());
@@ -187,8 +194,8 @@ TEST_F(DebugScreensTest, TheTreeExpandsAndMarksSearchOccurrences) {
     EXPECT_TRUE(texts(tree)[6].contains(QStringLiteral("background-color:#4DF44336")));
     tree.toggle(6);
     tree.toggle(8);
-    EXPECT_TRUE(texts(tree).contains(QStringLiteral(
-        "name: <span style=\"background-color:#F44336\">Чай</span>")));
+    EXPECT_TRUE(
+        texts(tree).contains(QStringLiteral("name: <span style=\"background-color:#F44336\">Чай</span>")));
     EXPECT_EQ(tree.exportText(), samplePayload()->toFilteredText(QStringLiteral("чай")));
 }
 
@@ -244,8 +251,9 @@ TEST_F(DebugScreensTest, TheMockUpLiesOverAPhoneSizedPageAndThePlusButtonNudgesI
     buffer.open(QIODevice::WriteOnly);
     frame.save(&buffer, "PNG");
     LoopbackHttpServer tool;
-    tool.answer(QStringLiteral("/v1/images/"), 200,
-                QStringLiteral(R"({"images":{"12:34":"%1"}})").arg(tool.url(QStringLiteral("/png/frame"))).toUtf8());
+    tool.answer(
+        QStringLiteral("/v1/images/"), 200,
+        QStringLiteral(R"({"images":{"12:34":"%1"}})").arg(tool.url(QStringLiteral("/png/frame"))).toUtf8());
     tool.answer(QStringLiteral("/png/"), 200, png);
     di.unregister<ToolsFigma>();
     ToolsFigma::Options options;
@@ -261,7 +269,8 @@ TEST_F(DebugScreensTest, TheMockUpLiesOverAPhoneSizedPageAndThePlusButtonNudgesI
     di.get<ToolsEventBus>().post(EventFigmaUpdate());
     await(figma->setFigmaUrl(QStringLiteral("https://design.example/design/KEY/Guest/frame?node-id=12-34")));
     ASSERT_TRUE(figma->image());
-    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("figmaPlus")) && item(QStringLiteral("figmaPlus"))->isVisible(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return item(QStringLiteral("figmaPlus")) && item(QStringLiteral("figmaPlus"))->isVisible(); }));
     EXPECT_EQ(item(QStringLiteral("figmaPage"))->width(), 390);
     saveArtifact(QStringLiteral("figma_overlay"));
 

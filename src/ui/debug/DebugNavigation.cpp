@@ -27,7 +27,8 @@ QCoro::Task<void> DebugNavigation::openScreenDebugData(QVariant payload) {
 
 QCoro::Task<void> DebugNavigation::openScreenLogs() {
     const QVariantMap properties{
-        {QStringLiteral("tags"), QStringList{QStringLiteral("Request"), QStringLiteral("ToolsStorage"), QString()}}};
+        {QStringLiteral("tags"),
+         QStringList{QStringLiteral("Request"), QStringLiteral("ToolsStorage"), QString()}}};
     co_await di.get<ToolsNavigator>().push(page("ScreenLogs.qml"), properties);
 }
 

@@ -51,12 +51,13 @@ ScreenDebugState::ScreenDebugState(QObject* parent)
 }
 
 QString ScreenDebugState::currentPreset() const {
-    return QStringLiteral("Current preset: ") + design().designConfig().preset.value_or(QStringLiteral("null"));
+    return QStringLiteral("Current preset: ") +
+           design().designConfig().preset.value_or(QStringLiteral("null"));
 }
 
 QString ScreenDebugState::currentTheme() const {
     const auto& theme = design().designConfig().colorTheme;
-    const QString name = !theme ? QStringLiteral("null")
+    const QString name = !theme                       ? QStringLiteral("null")
                          : *theme == ColorTheme::dark ? QStringLiteral("dark")
                                                       : QStringLiteral("light");
     return QStringLiteral("Current theme: ") + name;

@@ -57,9 +57,10 @@ void ScreenLogsState::onFirstFrame() {
             di.get<Logger>().file()->flush();
             const QStringList lines = FileSource(LoggerSetup::logFilePath()).readLines();
             if (!lines.isEmpty()) {
-                m_items.push_back(LogItem::title(QStringLiteral("Old session logs\nLines count[%1]\nMax Cash Size[%2]")
-                                                     .arg(lines.size())
-                                                     .arg(fileRows)));
+                m_items.push_back(
+                    LogItem::title(QStringLiteral("Old session logs\nLines count[%1]\nMax Cash Size[%2]")
+                                       .arg(lines.size())
+                                       .arg(fileRows)));
                 appendNewestFirst(m_items, lines, true);
             }
         } catch (const std::exception& error) {
@@ -210,7 +211,8 @@ QVariant ScreenLogsState::data(const QModelIndex& index, int role) const {
         return item->dateText;
     case bodyRole: {
         const QString& text = item->kind == LogItem::Kind::request ? item->url : item->displayText;
-        return TextMarks::marked(text.left(item->isExpanded ? 2000 : 200), m_searchText, TextMarks::Style::bold);
+        return TextMarks::marked(text.left(item->isExpanded ? 2000 : 200), m_searchText,
+                                 TextMarks::Style::bold);
     }
     case colorRole:
         return item->color();
@@ -232,8 +234,8 @@ QVariant ScreenLogsState::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> ScreenLogsState::roleNames() const {
-    return {{dateTextRole, "dateText"},       {bodyRole, "body"},
-            {colorRole, "levelColor"},        {bodyColorRole, "bodyColor"},
-            {isTitleRole, "isTitle"},         {isRequestRole, "isRequest"},
-            {isExpandedRole, "isExpanded"},   {hasDetailsRole, "hasDetails"}};
+    return {{dateTextRole, "dateText"},     {bodyRole, "body"},
+            {colorRole, "levelColor"},      {bodyColorRole, "bodyColor"},
+            {isTitleRole, "isTitle"},       {isRequestRole, "isRequest"},
+            {isExpandedRole, "isExpanded"}, {hasDetailsRole, "hasDetails"}};
 }

@@ -23,5 +23,6 @@ QString TextMarks::marked(const QString& text, const QString& search, Style styl
 }
 
 QString TextMarks::faint(const QString& text) {
-    return QStringLiteral("<span style=\"background-color:#4DF44336\">") + escaped(text) + QStringLiteral("</span>");
+    return QStringLiteral("<span style=\"background-color:#4DF44336\">") + escaped(text) +
+           QStringLiteral("</span>");
 }

@@ -141,7 +141,11 @@ QVariant WidgetDebugDataState::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> WidgetDebugDataState::roleNames() const {
-    return {{kindRole, "kind"},           {textRole, "text"},         {depthRole, "depth"},
-            {keyStateRole, "keyState"},   {expandedRole, "expanded"}, {opensFrameRole, "opensFrame"},
+    return {{kindRole, "kind"},
+            {textRole, "text"},
+            {depthRole, "depth"},
+            {keyStateRole, "keyState"},
+            {expandedRole, "expanded"},
+            {opensFrameRole, "opensFrame"},
             {closesFramesRole, "closesFrames"}};
 }

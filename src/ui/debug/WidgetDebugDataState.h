@@ -28,12 +28,12 @@ public:
 
     enum Role {
         kindRole = Qt::UserRole + 1, // "key", "simple", "list"
-        textRole,     // rich text, occurrences marked
-        depthRole,    // 0 for keys and an entry's values, +1 per enclosing expanded list
-        keyStateRole, // keys only: "plain", "marked", "valueMatch"
-        expandedRole, // lists only
-        opensFrameRole,  // first row inside an expanded list
-        closesFramesRole // number of expanded lists that end with this row
+        textRole,                    // rich text, occurrences marked
+        depthRole,                   // 0 for keys and an entry's values, +1 per enclosing expanded list
+        keyStateRole,                // keys only: "plain", "marked", "valueMatch"
+        expandedRole,                // lists only
+        opensFrameRole,              // first row inside an expanded list
+        closesFramesRole             // number of expanded lists that end with this row
     };
 
     explicit WidgetDebugDataState(QObject* parent = nullptr);

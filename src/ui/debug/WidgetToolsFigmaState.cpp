@@ -25,12 +25,11 @@ WidgetToolsFigmaState::WidgetToolsFigmaState(QObject* parent)
     : QObject(parent) {
     m_pressTimer.setSingleShot(true);
     m_repeatTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_pressTimer, &QTimer::timeout, this,
-            [this] { m_repeatTimer.start(timings().repeatPeriod); });
+    connect(&m_pressTimer, &QTimer::timeout, this, [this] { m_repeatTimer.start(timings().repeatPeriod); });
     connect(&m_repeatTimer, &QTimer::timeout, this,
             [this] { setTopOffset(m_topOffset + (m_pressIncreases ? 0.2 : -0.2)); });
-    m_subscription =
-        di.get<ToolsEventBus>().subscribe<EventFigmaUpdate>([this](const EventFigmaUpdate&) { Q_EMIT changed(); });
+    m_subscription = di.get<ToolsEventBus>().subscribe<EventFigmaUpdate>(
+        [this](const EventFigmaUpdate&) { Q_EMIT changed(); });
 }
 
 WidgetToolsFigmaState::~WidgetToolsFigmaState() {

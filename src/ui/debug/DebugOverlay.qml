@@ -56,7 +56,7 @@ Item {
             }
             onClicked: {
                 if (overlay.getPayload)
-                    DebugNavigation.openDebugData(overlay.getPayload());
+                    DebugNavigation.openDebugData(overlay.getPayload.call());
             }
             onPressAndHold: DebugNavigation.openDebug()
         }

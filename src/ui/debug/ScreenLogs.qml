@@ -3,6 +3,9 @@ import GuestScreen
 
 // The log viewer: tools row, tag chips and the entries, newest first. A tap opens an entry (and a
 // request's code, headers and body); a long press copies it.
+// An entry's details are a component loaded inside the entry's delegate: Qt 6.4 cannot load it as a
+// bound component, so the delegates' outer names stay unqualified.
+// qmllint disable unqualified
 Rectangle {
     id: screen
     objectName: "ScreenLogs"
@@ -14,7 +17,7 @@ Rectangle {
         id: logs
         tags: screen.tags
     }
-    Component.onCompleted: Qt.callLater(logs.onFirstFrame)
+    Component.onCompleted: Qt.callLater(logs.onFirstFrame) // qmllint disable type
 
     Column {
         id: head

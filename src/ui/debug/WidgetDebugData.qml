@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import GuestScreen
 
@@ -35,6 +36,7 @@ Column {
             Repeater {
                 model: row.depth
                 delegate: Rectangle {
+                    id: frame
                     required property int index
                     x: index * 3
                     y: 0
@@ -44,14 +46,14 @@ Column {
                     Rectangle { width: 2; height: parent.height; color: Qt.rgba(1, 1, 1, 0.12) }
                     Rectangle { x: parent.width - 2; width: 2; height: parent.height; color: Qt.rgba(1, 1, 1, 0.12) }
                     Rectangle {
-                        visible: row.opensFrame && index === row.depth - 1
+                        visible: row.opensFrame && frame.index === row.depth - 1
                         width: parent.width
                         height: 2
                         color: Qt.rgba(1, 1, 1, 0.12)
                     }
                     Rectangle {
-                        visible: row.depth - index <= row.closesFrames
-                        y: parent.height - 2 - (row.depth - 1 - index) * 3
+                        visible: row.depth - frame.index <= row.closesFrames
+                        y: parent.height - 2 - (row.depth - 1 - frame.index) * 3
                         width: parent.width
                         height: 2
                         color: Qt.rgba(1, 1, 1, 0.12)

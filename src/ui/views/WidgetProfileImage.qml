@@ -39,7 +39,8 @@ Item {
             objectName: "placeholder"
             anchors.fill: parent
             source: look.placeholder
-            sourceSize: Qt.size(Math.max(1, Math.round(width)), Math.max(1, Math.round(height)))
+            sourceSize.width: Math.max(1, Math.round(width))
+            sourceSize.height: Math.max(1, Math.round(height))
             fillMode: Image.PreserveAspectCrop
         }
     }

@@ -69,7 +69,8 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
                    takeValue(arguments, i, QStringLiteral("--preset"), options.renderPreset, options.error) ||
                    takeValue(arguments, i, QStringLiteral("--theme"), options.renderTheme, options.error) ||
                    takeValue(arguments, i, QStringLiteral("--out"), options.renderOut, options.error) ||
-                   takeValue(arguments, i, QStringLiteral("--texts"), options.renderTexts, options.error)) {
+                   takeValue(arguments, i, QStringLiteral("--texts"), options.renderTexts, options.error) ||
+                   takeValue(arguments, i, QStringLiteral("--open"), options.renderOpen, options.error)) {
         } else if (takeValue(arguments, i, QStringLiteral("--size"), size, options.error)) {
             if (!parseSize(size, options.renderWidth, options.renderHeight) && options.error.isEmpty())
                 options.error = QStringLiteral("--size takes a size such as 1920x1080");
@@ -86,6 +87,10 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
     static const QStringList themes{QStringLiteral("light"), QStringLiteral("dark")};
     if (options.error.isEmpty() && !options.renderTheme.isEmpty() && !themes.contains(options.renderTheme))
         options.error = QStringLiteral("--theme is light or dark");
+    static const QStringList opens{QStringLiteral("pairing"), QStringLiteral("pin"), QStringLiteral("status"),
+                                   QStringLiteral("debug")};
+    if (options.error.isEmpty() && !options.renderOpen.isEmpty() && !opens.contains(options.renderOpen))
+        options.error = QStringLiteral("--open is pairing, pin, status or debug");
     return options;
 }
 
@@ -101,11 +106,12 @@ QString LaunchOptions::helpText() {
         "  --windowed WxH    a plain window of that size instead of borderless full screen\n"
         "  --self-test       compile every view, exit non-zero when one fails\n"
         "  --render-context FILE --out FILE.png [--preset NAME] [--theme NAME] [--size WxH]\n"
-        "                 [--texts FILE.json]\n"
+        "                 [--texts FILE.json] [--open NAME]\n"
         "                    draw the screen for the context in FILE (preset basic, classic or\n"
         "                    modern; theme light or dark; size 1024x768 unless given) and exit;\n"
         "                    --texts also writes every visible text with its place, colour and\n"
-        "                    font, in reading order\n"
+        "                    font, in reading order; --open draws a staff view over it: pairing,\n"
+        "                    pin, status (the dialogs) or debug (the diagnostics screen)\n"
         "  --help            this text\n"
         "  --                the arguments after it are all part of the pairing payload\n"
         "\n"

@@ -20,6 +20,8 @@ struct LaunchOptions {
     QString renderOut;
     // --texts FILE.json: the rendered screen's visible texts.
     QString renderTexts;
+    // --open NAME: a staff view drawn over the rendered screen ("pairing", "pin", "status", "debug").
+    QString renderOpen;
     QString error;
     QStringList payloadArgs;
 

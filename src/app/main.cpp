@@ -37,7 +37,8 @@ void runUi(const LaunchOptions& options) {
                                             .theme = options.renderTheme,
                                             .size = QSize(options.renderWidth, options.renderHeight),
                                             .out = options.renderOut,
-                                            .texts = options.renderTexts};
+                                            .texts = options.renderTexts,
+                                            .open = options.renderOpen};
         QCoreApplication::exit(ScreenRender::render(request) ? 0 : 1);
     });
 }

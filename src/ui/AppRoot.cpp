@@ -64,7 +64,8 @@ void AppRoot::close() {
     engine().reset();
 }
 
-bool AppRoot::renderToFile(QSize size, const QString& path, const QString& textsPath) {
+bool AppRoot::renderToFile(QSize size, const QString& path, const QString& textsPath,
+                           const std::function<void()>& afterFirstFrame) {
     QQuickWindow* root = load(false);
     if (!root)
         return false;
@@ -76,7 +77,11 @@ bool AppRoot::renderToFile(QSize size, const QString& path, const QString& texts
     QTimer::singleShot(std::chrono::seconds(10), &loop, &QEventLoop::quit);
     QObject::connect(
         root, &QQuickWindow::frameSwapped, &loop,
-        [&loop] { QTimer::singleShot(std::chrono::milliseconds(700), &loop, &QEventLoop::quit); },
+        [&loop, &afterFirstFrame] {
+            if (afterFirstFrame)
+                afterFirstFrame();
+            QTimer::singleShot(std::chrono::milliseconds(700), &loop, &QEventLoop::quit);
+        },
         Qt::SingleShotConnection);
     loop.exec();
     const QImage image = root->grabWindow();

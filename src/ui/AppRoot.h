@@ -2,6 +2,7 @@
 
 #include <QSize>
 #include <QString>
+#include <functional>
 
 class QQuickWindow;
 
@@ -16,9 +17,11 @@ public:
     static void close();
 
     // Draws the application root without its bootstrap at `size` and saves it as a PNG, and, when
-    // `textsPath` is given, its visible texts as JSON (VisibleTexts). False (logged) when the window
-    // does not load, draw or save. Needs the software renderer.
-    static bool renderToFile(QSize size, const QString& path, const QString& textsPath = {});
+    // `textsPath` is given, its visible texts as JSON (VisibleTexts). `afterFirstFrame` runs once the
+    // first frame is drawn (it may open a dialog), before the picture is taken. False (logged) when
+    // the window does not load, draw or save. Needs the software renderer.
+    static bool renderToFile(QSize size, const QString& path, const QString& textsPath = {},
+                             const std::function<void()>& afterFirstFrame = {});
     // Compiles every QML component of the module; answers how many failed (each one logged).
     static int selfTest();
 };

@@ -2,13 +2,24 @@
 
 #include "AppContext.h"
 #include "AppRoot.h"
+#include "DebugNavigation.h"
+#include "DialogConnect.h"
+#include "DialogSettingsPin.h"
+#include "DialogStatus.h"
 #include "Log.h"
 #include "NetworkImageCache.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
 #include "ServiceHalvexDesign.h"
+#include "UnhandledErrors.h"
 
 #include <QFile>
+
+namespace {
+QCoro::Task<void> showPinDialog() {
+    co_await DialogSettingsPin::show();
+}
+} // namespace
 
 bool ScreenRender::render(const Request& request) {
     QFile file(request.contextFile);
@@ -31,5 +42,14 @@ bool ScreenRender::render(const Request& request) {
         design.setDesignConfigType(request.preset);
     if (!request.theme.isEmpty())
         design.setDesignConfigColor(request.theme);
-    return AppRoot::renderToFile(request.size, request.out, request.texts);
+    return AppRoot::renderToFile(request.size, request.out, request.texts, [open = request.open] {
+        if (open == QLatin1String("pairing"))
+            launchGuarded(DialogConnect::show(false));
+        else if (open == QLatin1String("pin"))
+            launchGuarded(showPinDialog());
+        else if (open == QLatin1String("status"))
+            launchGuarded(DialogStatus::show());
+        else if (open == QLatin1String("debug"))
+            launchGuarded(DebugNavigation::openScreenDebug());
+    });
 }

@@ -17,6 +17,9 @@ public:
         QString out;
         // Where the visible texts go as JSON; empty for none.
         QString texts;
+        // A staff view drawn over the screen: "pairing", "pin", "status" (the staff dialogs) or
+        // "debug" (the diagnostics screen); empty for none.
+        QString open;
     };
     // False (logged) when the context does not read or the picture is not saved.
     static bool render(const Request& request);

@@ -54,11 +54,11 @@ struct AbstractItemModelForeign {
     QML_ANONYMOUS
 };
 
-// "Scale" is taken by QtQuick's transform.
+// The factors behind the views' `DisplayScale` (DisplayScale.qml), which is what views call.
 struct DisplayScaleSingleton {
     Q_GADGET
     QML_FOREIGN(ServiceDisplayScale)
-    QML_NAMED_ELEMENT(DisplayScale)
+    QML_NAMED_ELEMENT(DisplayScaleFactors)
     QML_SINGLETON
 public:
     static ServiceDisplayScale* create(QQmlEngine*, QJSEngine*) {

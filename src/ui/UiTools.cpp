@@ -3,10 +3,12 @@
 #include "Log.h"
 #include "PlatformDevice.h"
 #include "Registry.h"
+#include "RichTextLayout.h"
 #include "ServiceAssets.h"
 #include "ServiceHalvexDesign.h"
 
 #include <cmath>
+#include <limits>
 
 void UiTools::hapticTap() const {
     if (!PlatformDevice::hapticFeedback())
@@ -33,6 +35,15 @@ QFont UiTools::resized(QFont font, double factor) {
     else
         font.setPointSizeF(font.pointSizeF() * factor);
     return font;
+}
+
+double UiTools::fittedPixelSize(const QString& text, const QFont& font, double pixelSize, double lineHeight,
+                                QSizeF box) {
+    QTextCharFormat format;
+    format.setFont(font);
+    RichTextLayout layout({TextSpan{text, format}},
+                          {std::numeric_limits<int>::max(), Qt::AlignLeft, lineHeight});
+    return layout.fit(box, pixelSize);
 }
 
 QString UiTools::tintedSource(const QString& asset, const QColor& color) {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QObject>
+#include <QSizeF>
 #include <QVariantMap>
 #include <optional>
 
@@ -19,6 +20,11 @@ public:
     Q_INVOKABLE static QFont withWeight(QFont font, int weight);
     // `font` enlarged by `factor` (a figure drawn larger than its style).
     Q_INVOKABLE static QFont resized(QFont font, double factor);
+    // The pixel size at which `text` in `font`, wrapped at words in lines `lineHeight` times the size
+    // high, fits `box`: `pixelSize` when it fits, else the largest whole size down to half of it that
+    // fits, else half of it (the view then cuts the text at the lines that fit).
+    Q_INVOKABLE static double fittedPixelSize(const QString& text, const QFont& font, double pixelSize,
+                                              double lineHeight, QSizeF box);
     // The tinted icon's image source for an asset path.
     Q_INVOKABLE static QString tintedSource(const QString& asset, const QColor& color);
     // What the progress indicator draws for the design's "preloader_file": {"kind": "default" |

@@ -18,6 +18,10 @@ TEST(LaunchOptions, SeparatesTheProgramsOptionsFromThePayload) {
 TEST(LaunchOptions, BadOptionsAreReported) {
     EXPECT_FALSE(LaunchOptions::parse({QStringLiteral("--config")}).error.isEmpty());
     EXPECT_FALSE(LaunchOptions::parse({QStringLiteral("--windowed"), QStringLiteral("big")}).error.isEmpty());
+    const QStringList render{QStringLiteral("--render-context"), QStringLiteral("c.json"),
+                             QStringLiteral("--out"), QStringLiteral("c.png"), QStringLiteral("--open")};
+    EXPECT_EQ(LaunchOptions::parse(render + QStringList{QStringLiteral("status")}).renderOpen, "status");
+    EXPECT_FALSE(LaunchOptions::parse(render + QStringList{QStringLiteral("../x.qml")}).error.isEmpty());
     EXPECT_TRUE(LaunchOptions::parse({QStringLiteral("--help")}).help);
     EXPECT_TRUE(LaunchOptions::helpText().contains("GS_AUTH_BASE_URL"));
 }

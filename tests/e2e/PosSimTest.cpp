@@ -4,14 +4,17 @@
 #include "ProductProcess.h"
 #include "TestEnvironment.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 using namespace std::chrono_literals;
 
@@ -189,4 +192,47 @@ TEST(PosSimScenarios, ShippedOnesStartAndAMistakeIsNamedBeforeAnythingRuns) {
                       environment);
         EXPECT_TRUE(process.waitFor(QRegularExpression(expected), 0, 30s)) << process.tail().toStdString();
     }
+}
+
+// The gallery's path: the lunch shift written out as context files with its pictures, drawn by the
+// screen with a staff dialog over it. A picture of a "broken" address stays missing.
+TEST(PosSimScenarios, ExportedContextsAreDrawnByTheScreen) {
+    QTemporaryDir work;
+    QProcess exporter;
+    exporter.start(QStringLiteral(GS_POS_SIM), {QStringLiteral("--export-contexts"), work.path()});
+    ASSERT_TRUE(exporter.waitForFinished(30000));
+    ASSERT_EQ(exporter.exitCode(), 0) << exporter.readAllStandardError().toStdString();
+    const QDir dir(work.path());
+    const QStringList contexts = dir.entryList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(contexts.size(), 11);
+    EXPECT_EQ(contexts.constFirst(), QStringLiteral("01-idle.json"));
+    QFile idle(dir.filePath(contexts.constFirst()));
+    ASSERT_TRUE(idle.open(QIODevice::ReadOnly));
+    const Json images = Json::parse(idle.readAll().toStdString())["greetingPromoImages"];
+    ASSERT_EQ(images.size(), 4u);
+    EXPECT_TRUE(QFile::exists(QUrl(QString::fromStdString(images[0].get<std::string>())).toLocalFile()));
+    EXPECT_FALSE(QFile::exists(QUrl(QString::fromStdString(images[2].get<std::string>())).toLocalFile()));
+
+    QProcess render;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("GS_DATA_DIR"), work.filePath(QStringLiteral("data")));
+    render.setProcessEnvironment(environment);
+    render.start(QStringLiteral(GS_GUEST_SCREEN),
+                 {QStringLiteral("--render-context"),
+                  dir.filePath(QStringLiteral("07-client-identified.json")), QStringLiteral("--open"),
+                  QStringLiteral("status"), QStringLiteral("--out"),
+                  dir.filePath(QStringLiteral("status.png")), QStringLiteral("--texts"),
+                  dir.filePath(QStringLiteral("status.json"))});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("status.png"))));
+    QFile texts(dir.filePath(QStringLiteral("status.json")));
+    ASSERT_TRUE(texts.open(QIODevice::ReadOnly));
+    QStringList shown;
+    for (const Json& entry : Json::parse(texts.readAll().toStdString()))
+        shown.append(QString::fromStdString(entry["text"].get<std::string>()));
+    // The dialog's action over the guest's order.
+    EXPECT_TRUE(shown.contains(QStringLiteral("ЗАКАЗ 142"))) << shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Отвязать терминал"), Qt::CaseInsensitive))
+        << shown.join(QLatin1Char('|')).toStdString();
 }

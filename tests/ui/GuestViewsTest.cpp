@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFont>
 #include <QTest>
+#include <cmath>
 
 using namespace std::chrono_literals;
 
@@ -45,6 +46,20 @@ protected:
     QColor centre() const {
         const QImage picture = m_window->grabWindow();
         return picture.pixelColor(picture.width() / 2, picture.height() / 2);
+    }
+    // Each named part of the panel is drawn inside the panel.
+    void expectInside(const QString& panelName, const QStringList& parts) const {
+        const QQuickItem* panel = item(panelName);
+        ASSERT_TRUE(panel);
+        const QRectF box(0, 0, panel->width(), panel->height());
+        for (const QString& name : parts) {
+            const QQuickItem* part = item(name);
+            ASSERT_TRUE(part) << name.toStdString();
+            const QRectF painted = paintedRect(part, panel);
+            EXPECT_TRUE(box.contains(painted))
+                << name.toStdString() << " at y " << painted.top() << " to " << painted.bottom()
+                << ", the panel is " << box.height() << " high";
+        }
     }
     int indicatorCount() const {
         return item(QStringLiteral("WidgetSliderIndicator"))->property("count").toInt();
@@ -98,28 +113,57 @@ TEST_F(GuestViewsTest, TheIdleIndicatorInEveryDesign) {
     }
 }
 
+// The panels as wide as the home screen's left column. The invitation of the anonymous panel shrinks
+// until it fits beside the QR code (it is far taller than the panel in classic's large type).
 TEST_F(GuestViewsTest, TheAnonymousPanelsQrCodeReadsBackInEveryDesign) {
     setContext(QStringLiteral("order_anonymous_guest.json"));
     const QString qrData = di.get<ServiceAppContext>().context()->order->loyalty.anonymousQrData;
     for (const DesignChoice& d : everyDesign) {
         SCOPED_TRACE((d.preset + d.theme).toStdString());
         usePreset(d.preset, d.theme);
-        showQml(QStringLiteral("color: \"#808080\"\nWidgetAnonym { x: 10; y: 10; width: 520 }"), {540, 240});
+        showQml(QStringLiteral("color: \"#808080\"\nWidgetAnonym { y: 20; width: 540 }"));
         const QImage picture = saveArtifact(QStringLiteral("anonym_%1_%2").arg(d.preset, d.theme));
         EXPECT_EQ(readBarcode(picture), QStringLiteral("QRCode: ") + qrData);
         EXPECT_TRUE(item(QStringLiteral("loyaltyText"))->isVisible());
+        expectInside(QStringLiteral("WidgetAnonym"),
+                     {QStringLiteral("greeting"), QStringLiteral("loyaltyText"), QStringLiteral("qrCode")});
     }
 }
 
+// On a screen smaller than the reference one: the parts stay in the panel, and the picture's round corners
+// leave no trace of its square edge.
 TEST_F(GuestViewsTest, TheClientPanelInEveryDesign) {
     setContext(QStringLiteral("order_loyalty_client.json"));
     for (const DesignChoice& d : everyDesign) {
         SCOPED_TRACE((d.preset + d.theme).toStdString());
         usePreset(d.preset, d.theme);
-        showQml(QStringLiteral("color: \"#808080\"\nWidgetClient { x: 10; y: 10; width: 520 }"), {540, 240});
+        showQml(QStringLiteral("color: \"#808080\"\nWidgetClient { y: 20; width: 422 }"), {800, 600});
         EXPECT_TRUE(item(QStringLiteral("points"))->isVisible());
         EXPECT_TRUE(item(QStringLiteral("messageBlock"))->isVisible());
-        saveArtifact(QStringLiteral("client_%1_%2").arg(d.preset, d.theme));
+        const QImage picture = saveArtifact(QStringLiteral("client_%1_%2").arg(d.preset, d.theme));
+        expectInside(QStringLiteral("WidgetClient"),
+                     {QStringLiteral("WidgetProfileImage"), QStringLiteral("greeting"),
+                      QStringLiteral("name"), QStringLiteral("pointsTotal"), QStringLiteral("message")});
+
+        const auto* profile = item(QStringLiteral("WidgetProfileImage"));
+        const QColor ground = profile->property("cornerColor").value<QColor>();
+        const QRectF square = profile->mapRectToScene(QRectF(0, 0, profile->width(), profile->height()));
+        const int left = int(std::floor(square.left())), right = int(std::ceil(square.right())) - 1;
+        const int top = int(std::floor(square.top())), bottom = int(std::ceil(square.bottom())) - 1;
+        const int along = int(square.width() * 0.12);
+        // Pixels on and just beside the square's edges, near its corners: outside the circle.
+        for (int d = -1; d <= 1; ++d) {
+            for (const QPoint p : {QPoint(left + along, top + d), QPoint(right - along, top + d),
+                                   QPoint(left + along, bottom - d), QPoint(right - along, bottom - d),
+                                   QPoint(left + d, top + along), QPoint(left + d, bottom - along),
+                                   QPoint(right - d, top + along), QPoint(right - d, bottom - along)}) {
+                const QColor seen = picture.pixelColor(p);
+                EXPECT_LE(std::abs(seen.red() - ground.red()) + std::abs(seen.green() - ground.green()) +
+                              std::abs(seen.blue() - ground.blue()),
+                          24)
+                    << "at " << p.x() << "," << p.y() << ": " << seen.name().toStdString();
+            }
+        }
     }
 }
 

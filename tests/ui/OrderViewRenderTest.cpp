@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <cmath>
 #include <set>
 
 namespace {
@@ -199,6 +200,30 @@ TEST_F(OrderViewRenderTest, TheRenderedLunchOrderReadsLikeTheContext) {
         const QStringList shown = order.mid(1, order.size() - 1 - promo.size() - after.size());
         EXPECT_GE(shown.size(), 13);
         EXPECT_EQ(lines.mid(lines.size() - shown.size()), shown);
+    }
+}
+
+// The lunch order is taller than the list: once it has followed its newest line, what is scrolled
+// out at the top fades into the panel, and the list's first rows of pixels show only the ground.
+TEST_F(OrderViewRenderTest, AScrolledListFadesIntoThePanelAtItsTop) {
+    setContext(QStringLiteral("lunch_shift_full_order.json"));
+    for (const QString& preset :
+         {QStringLiteral("basic"), QStringLiteral("classic"), QStringLiteral("modern")}) {
+        SCOPED_TRACE(preset.toStdString());
+        di.get<ServiceHalvexDesign>().setDesignConfigType(preset);
+        showAppShell({1920, 1080});
+        auto* lines = item(QStringLiteral("orderLines"));
+        ASSERT_TRUE(lines);
+        ASSERT_TRUE(waitUntil([&] { return !lines->property("atYBeginning").toBool(); }));
+        QTest::qWait(200); // the list's follow animation
+        const QImage picture = m_window->grabWindow();
+        const QColor ground = item(QStringLiteral("order"))->property("groundColor").value<QColor>();
+        const QRectF box = lines->mapRectToScene(QRectF(0, 0, lines->width(), lines->height()));
+        int other = 0;
+        for (int y = int(std::ceil(box.top())); y < int(std::ceil(box.top())) + 3; ++y)
+            for (int x = int(std::ceil(box.left())); x < int(box.right()); ++x)
+                other += picture.pixelColor(x, y) != ground ? 1 : 0;
+        EXPECT_EQ(other, 0);
     }
 }
 

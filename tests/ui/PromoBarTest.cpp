@@ -299,3 +299,36 @@ TEST_F(PromoBarTest, OnTheHomeScreenARefusedPictureTakesItsPromotionOutOfTheBar)
         saveArtifact(QStringLiteral("home_promo_bar_%1").arg(preset));
     }
 }
+
+// Five dishes without pictures: the page of four in view and, on both sides of it, the page of the
+// fifth. Only the page in view is drawn, so no dish placeholder lies outside the bar's frame.
+TEST_F(PromoBarTest, OnlyThePageInViewIsDrawn) {
+    di.get<UiTimings>().carouselPeriod = std::chrono::hours(1);
+    Json five = Json::array();
+    for (int i = 0; i < 5; ++i)
+        five.push_back(dishJson(QStringLiteral("Блюдо %1").arg(i)));
+    setLoyalty(five, Json::array());
+    for (const QString& preset :
+         {QStringLiteral("basic"), QStringLiteral("classic"), QStringLiteral("modern")}) {
+        SCOPED_TRACE(preset.toStdString());
+        usePreset(preset);
+        showAppShell({1920, 1080});
+        auto* frame = item(QStringLiteral("promoFrame"));
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(waitUntil([&] { return items(QStringLiteral("WidgetDishPlaceholder")).size() >= 5; }));
+        const QRectF inside =
+            frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height())).adjusted(-1, -1, 1, 1);
+        int shown = 0;
+        for (const QQuickItem* placeholder : items(QStringLiteral("WidgetDishPlaceholder"))) {
+            if (!placeholder->isVisible())
+                continue;
+            ++shown;
+            const QRectF box =
+                placeholder->mapRectToScene(QRectF(0, 0, placeholder->width(), placeholder->height()));
+            EXPECT_TRUE(inside.contains(box))
+                << "a placeholder at x " << box.left() << " to " << box.right() << ", the frame from "
+                << inside.left() << " to " << inside.right();
+        }
+        EXPECT_EQ(shown, 4);
+    }
+}

@@ -102,10 +102,23 @@ QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
     }
     return nullptr;
 }
+void findItems(QQuickItem* root, const QString& objectName, QList<QQuickItem*>& found) {
+    if (root->objectName() == objectName)
+        found.append(root);
+    for (QQuickItem* child : root->childItems())
+        findItems(child, objectName, found);
+}
 } // namespace
 
 QQuickItem* UiTest::item(const QString& objectName) const {
     return m_window ? findItem(m_window->contentItem(), objectName) : nullptr;
+}
+
+QList<QQuickItem*> UiTest::items(const QString& objectName) const {
+    QList<QQuickItem*> found;
+    if (m_window)
+        findItems(m_window->contentItem(), objectName, found);
+    return found;
 }
 
 void UiTest::click(QQuickItem* target) {
@@ -123,6 +136,21 @@ void UiTest::setContext(const QString& contextFile) {
 void UiTest::usePreset(const QString& preset, const QString& theme) {
     design().setDesignConfigType(preset);
     design().setDesignConfigColor(theme.isEmpty() ? std::nullopt : std::optional<QString>(theme));
+}
+
+QRectF paintedRect(const QQuickItem* part, const QQuickItem* in) {
+    QRectF box(0, 0, part->width(), part->height());
+    const QVariant painted = part->property("paintedHeight");
+    if (painted.isValid()) {
+        const double overflow = painted.toDouble() - box.height();
+        const int alignment = part->property("verticalAlignment").toInt();
+        const double shift = alignment & Qt::AlignBottom    ? overflow
+                             : alignment & Qt::AlignVCenter ? overflow / 2
+                                                            : 0;
+        box.setTop(-shift);
+        box.setHeight(painted.toDouble());
+    }
+    return part->mapRectToItem(in, box);
 }
 
 QByteArray pngPicture(QColor color, QSize size) {

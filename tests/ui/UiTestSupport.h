@@ -10,6 +10,10 @@
 #include <ZXing/DecodeHints.h>
 #include <memory>
 
+// What `part` covers, in the coordinates of `in`: its box, and for a text the height its lines take,
+// placed by its vertical alignment.
+QRectF paintedRect(const QQuickItem* part, const QQuickItem* in);
+
 // A picture of one colour as PNG, for the loopback servers of the tests.
 QByteArray pngPicture(QColor color, QSize size = {320, 180});
 
@@ -31,6 +35,7 @@ protected:
     // Saves what the window shows as a test artifact "{name}.png"; answers the image.
     QImage saveArtifact(const QString& name);
     QQuickItem* item(const QString& objectName) const;
+    QList<QQuickItem*> items(const QString& objectName) const;
     // A mouse click in the middle of the item.
     void click(QQuickItem* target);
 

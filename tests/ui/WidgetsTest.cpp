@@ -1,5 +1,6 @@
 #include "Registry.h"
 #include "ServiceAssets.h"
+#include "ServiceDisplayScale.h"
 #include "ServiceHalvexDesign.h"
 #include "TintedIconProvider.h"
 #include "UiTestSupport.h"
@@ -183,6 +184,24 @@ TEST_F(WidgetsTest, AStyledTextsLinesAreItsLineHeightTimesItsFontSize) {
         const double three = heightOf(c, "Строка\\nСтрока\\nСтрока");
         EXPECT_NEAR((three - one) / 2, c.lineHeight, 0.5);
     }
+}
+
+// Views are built before the window takes its final size; their lengths follow the new factors.
+TEST_F(WidgetsTest, LengthsInReferenceUnitsFollowANewWindowSize) {
+    showQml(QStringLiteral(R"(
+        Item {
+            objectName: "box"
+            width: DisplayScale.w(100); height: DisplayScale.h(100); implicitWidth: DisplayScale.f(100)
+        }
+    )"));
+    auto* box = item(QStringLiteral("box"));
+    ASSERT_TRUE(box);
+    EXPECT_DOUBLE_EQ(box->width(), 100);
+    m_window->resize(1920, 1080);
+    di.get<ServiceDisplayScale>().init(m_window.get());
+    EXPECT_DOUBLE_EQ(box->width(), 187.5);
+    EXPECT_DOUBLE_EQ(box->height(), 140.625);
+    EXPECT_DOUBLE_EQ(box->implicitWidth(), 140.625);
 }
 
 TEST_F(WidgetsTest, TheProgressOverlayDimsLikeTheDialogBarrier) {

@@ -21,6 +21,9 @@ const Spec specs[] = {
     {"scenario", "FILE|NAME",
      "contexts to publish once a screen subscribes: a file, or lunch-shift, "
      "anonymous-order, burst"},
+    {"export-contexts", "DIR",
+     "write each context of the scenario (default lunch-shift) into DIR as {NN}-{stage}.json, with "
+     "its pictures in DIR/pictures, and exit"},
     {"speed", "FACTOR", "play the scenario that many times faster (default 1)"},
     {"plugin-delay", "MS", "how long the plug-in takes to answer a subscription (default 200)"},
 };
@@ -78,6 +81,7 @@ PosSimOptions PosSimOptions::parse(const QStringList& arguments) {
     textOption("pos-terminal", options.posTerminalId);
     textOption("plugin-component", options.pluginComponent);
     textOption("scenario", options.scenario);
+    textOption("export-contexts", options.exportDir);
     if (options.step && options.loop && options.error.isEmpty())
         options.error = QStringLiteral("--step and --loop exclude each other");
 
@@ -86,7 +90,8 @@ PosSimOptions PosSimOptions::parse(const QStringList& arguments) {
     options.settingsPin = qEnvironmentVariable("POS_SIM_SETTINGS_PIN");
     options.amqpUser = qEnvironmentVariable("POS_SIM_AMQP_USER", QStringLiteral("guest"));
     options.amqpPassword = qEnvironmentVariable("POS_SIM_AMQP_PASSWORD", QStringLiteral("guest"));
-    if (!options.help && options.error.isEmpty() && options.authPassword.isEmpty())
+    if (!options.help && options.exportDir.isEmpty() && options.error.isEmpty() &&
+        options.authPassword.isEmpty())
         options.error = QStringLiteral("POS_SIM_AUTH_PASSWORD is not set: it is the component account's "
                                        "password, the guest screen's GS_AUTH_PASSWORD");
     return options;

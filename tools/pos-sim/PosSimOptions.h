@@ -21,6 +21,8 @@ struct PosSimOptions {
     QString posTerminalId; // empty: a new UUID
     QString pluginComponent = QStringLiteral("iiko-front-plugin");
     QString scenario; // a file, or the name of a shipped scenario
+    // Not empty: write the scenario's contexts and their pictures into this folder and exit.
+    QString exportDir;
     bool loop = false;
     bool step = false;       // steps are published by the console command "next"
     double speed = 1.0;      // delays are divided by it

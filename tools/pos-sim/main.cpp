@@ -11,10 +11,12 @@
 #include "SimPlugin.h"
 #include "TaskStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QTimer>
+#include <QUrl>
 #include <QUuid>
 #include <cstdio>
 
@@ -33,6 +35,42 @@ bool writeInfoFile(const QString& path, const SimBackend& backend, const SimPlug
         return false;
     file.write(QByteArray::fromStdString(JsonReader::dump(info)));
     return file.commit();
+}
+
+// The scenario's contexts as files that `guest-screen --render-context` draws, their pictures beside
+// them ("{pictures}" becomes that folder; a picture under "broken/" stays missing, as on the server).
+int exportContexts(const PosSimOptions& options, const PictureLibrary& pictures) {
+    const QDir dir(options.exportDir);
+    if (!dir.mkpath(QStringLiteral("pictures"))) {
+        std::fprintf(stderr, "pos-sim: cannot create %s\n", options.exportDir.toUtf8().constData());
+        return 1;
+    }
+    for (const QString& name : pictures.names()) {
+        QSaveFile file(dir.filePath(QStringLiteral("pictures/") + name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(pictures.png(name)) < 0 || !file.commit()) {
+            std::fprintf(stderr, "pos-sim: cannot write %s\n", file.fileName().toUtf8().constData());
+            return 1;
+        }
+    }
+    const Scenario scenario =
+        Scenario::load(options.scenario.isEmpty() ? QStringLiteral("lunch-shift") : options.scenario,
+                       QUrl::fromLocalFile(dir.absoluteFilePath(QStringLiteral("pictures"))).toString());
+    int number = 0;
+    for (const ScenarioStep& step : scenario.steps) {
+        if (step.kind != ScenarioStep::Kind::context)
+            continue;
+        const QString name =
+            QStringLiteral("%1-%2.json").arg(++number, 2, 10, QLatin1Char('0')).arg(step.stage);
+        QSaveFile file(dir.filePath(name));
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(QByteArray::fromStdString(JsonReader::dump(step.body))) < 0 || !file.commit()) {
+            std::fprintf(stderr, "pos-sim: cannot write %s\n", file.fileName().toUtf8().constData());
+            return 1;
+        }
+    }
+    std::printf("pos-sim: %d contexts of %s in %s\n", number, scenario.name.toUtf8().constData(),
+                options.exportDir.toUtf8().constData());
+    return 0;
 }
 
 void printBanner(const SimBackend& backend) {
@@ -70,6 +108,14 @@ int main(int argc, char** argv) {
     LoggerSetup::registerLogger({});
 
     const PictureLibrary pictures;
+    if (!options.exportDir.isEmpty()) {
+        try {
+            return exportContexts(options, pictures);
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "pos-sim: %s\n", error.what());
+            return 2;
+        }
+    }
     TaskStore tasks;
     ScreenQueues queues(
         {options.amqpHost, options.amqpPort, options.amqpVhost, options.amqpUser, options.amqpPassword});

@@ -82,6 +82,7 @@ Item {
             width: parent.width - leftPanel.width
             height: parent.height
             showSettings: homeState.showSettings
+            groundColor: scaffold.backgroundColor
             onTapSettings: homeState.onTapSettings()
             onTapDebug: homeState.onTapDebug()
         }

@@ -46,28 +46,41 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 2 * look.paddingX - (code.visible ? code.width + look.codeGap : 0)
             spacing: 0
+            readonly property real room: parent.height - 2 * look.paddingY
 
             WidgetAppText {
+                id: greeting
                 objectName: "greeting"
                 width: parent.width
                 text: anonymState.greeting
                 textStyle: look.greetingStyle
                 color: look.text
                 horizontalAlignment: Text.AlignHCenter
+                maximumLineCount: 2
+                elide: Text.ElideRight
             }
             Item {
                 width: 1
                 height: look.textGap
                 visible: loyalty.visible
             }
+            // The invitation shrinks to fit the panel, down to half its size; beyond that it is cut.
             WidgetAppText {
                 id: loyalty
                 objectName: "loyaltyText"
+                readonly property real room: texts.room - greeting.height - look.textGap
+                readonly property real fittedSize: UiTools.fittedPixelSize(anonymState.loyaltyText, look.loyaltyStyle.font,
+                                                                           look.loyaltyStyle.pixelSize, look.loyaltyStyle.lineHeight,
+                                                                           Qt.size(width, room))
                 width: parent.width
                 visible: anonymState.loyaltyText !== ""
                 text: anonymState.styledLoyaltyText
                 textFormat: Text.StyledText
                 textStyle: look.loyaltyStyle
+                font: UiTools.resized(look.loyaltyStyle.font, fittedSize / look.loyaltyStyle.pixelSize)
+                lineHeight: look.loyaltyStyle.lineHeight * fittedSize
+                maximumLineCount: Math.max(1, Math.floor(room / lineHeight))
+                elide: Text.ElideRight
                 color: look.text
                 horizontalAlignment: Text.AlignHCenter
             }

@@ -28,10 +28,12 @@ WidgetAppScaffold {
         count: idleState.images.length
 
         delegate: Image {
+            id: page
             required property int index
             readonly property string url: idleState.images[pager.itemOf(index)] ?? ""
             width: pager.width
             height: pager.height
+            visible: pager.inView(page)
             source: url
             fillMode: Image.PreserveAspectCrop
             asynchronous: true

@@ -10,6 +10,8 @@ Item {
     id: order
     objectName: "WidgetOrder"
     property bool showSettings: false
+    // The colour behind the order, into which lines scrolled out at the top fade.
+    property color groundColor: "transparent"
     signal tapSettings()
     signal tapDebug()
 
@@ -140,6 +142,20 @@ Item {
                 property: "contentY"
                 duration: 100
                 easing.type: Easing.InBounce
+            }
+        }
+
+        // Lines scrolled out at the top fade into the ground, so no cut-off glyph stands there alone
+        // (the descenders of a line just above the edge reach into the list).
+        Rectangle {
+            objectName: "orderListFade"
+            width: lines.width
+            height: DisplayScale.h(24)
+            visible: !lines.atYBeginning
+            gradient: Gradient {
+                GradientStop { position: 0; color: order.groundColor }
+                GradientStop { position: 0.25; color: order.groundColor }
+                GradientStop { position: 1; color: Qt.rgba(order.groundColor.r, order.groundColor.g, order.groundColor.b, 0) }
             }
         }
 

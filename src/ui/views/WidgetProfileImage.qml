@@ -52,9 +52,12 @@ Item {
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
     }
+    // A pixel larger than the picture: the picture's soft edge at fractional positions stays covered.
     WidgetCornerMask {
         anchors.fill: parent
-        radius: width / 2
+        anchors.margins: -inset
+        inset: 1
+        radius: profile.size / 2
         color: profile.cornerColor
     }
 }

@@ -53,14 +53,16 @@ Item {
                 readonly property var page: (barState.revision, barState.pageAt(pager.itemOf(index)))
                 width: pager.width
                 height: pager.height
+                visible: pager.inView(pageItem)
 
                 WidgetPromo {
                     anchors.fill: parent
-                    visible: pageItem.page.isPromotion ?? false
+                    readonly property bool isPromotion: pageItem.page.isPromotion ?? false
+                    visible: isPromotion
                     name: pageItem.page.promotionName ?? ""
                     tags: pageItem.page.promotionTags ?? []
                     titleTags: pageItem.page.promotionTitleTags ?? []
-                    imageUrl: visible ? pageItem.page.promotionImageUrl : ""
+                    imageUrl: isPromotion ? pageItem.page.promotionImageUrl : ""
                     single: barState.singlePromotion
                     onImageFailed: url => barState.onPromotionImageFailed(url, "the picture could not be shown")
                 }

@@ -16,6 +16,12 @@ Item {
     function itemOf(page) {
         return paging.count > 0 ? paging.itemOf(page) : 0;
     }
+    // Whether a page (a delegate) lies at least partly in the view. Delegates show only then: the
+    // software renderer loses the clip of a page's inner clipped items once the page lies wholly
+    // outside the view, and would paint them beside it.
+    function inView(page: Item): bool {
+        return page.x + page.width > list.contentX && page.x < list.contentX + list.width;
+    }
 
     CarouselPaging {
         id: paging

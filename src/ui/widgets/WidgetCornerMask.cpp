@@ -25,15 +25,24 @@ void WidgetCornerMask::setColor(const QColor& color) {
     Q_EMIT maskChanged();
 }
 
+void WidgetCornerMask::setInset(double inset) {
+    if (qFuzzyCompare(inset, m_inset))
+        return;
+    m_inset = inset;
+    update();
+    Q_EMIT maskChanged();
+}
+
 void WidgetCornerMask::paint(QPainter* painter) {
     const QRectF box = boundingRect();
-    const double r = std::min({m_radius, box.width() / 2, box.height() / 2});
+    const QRectF rounded = box.adjusted(m_inset, m_inset, -m_inset, -m_inset);
+    const double r = std::min({m_radius, rounded.width() / 2, rounded.height() / 2});
     if (r <= 0 || m_color.alpha() == 0)
         return;
     QPainterPath outside;
     outside.addRect(box);
     QPainterPath inside;
-    inside.addRoundedRect(box, r, r);
+    inside.addRoundedRect(rounded, r, r);
     painter->setRenderHint(QPainter::Antialiasing);
     painter->fillPath(outside.subtracted(inside), m_color);
 }

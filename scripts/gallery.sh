@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# gallery.sh [OUT_DIR]
+# Draws every state of the screen in each preset and theme with `guest-screen --render-context` into
+# OUT_DIR (default docs/gallery) as {state}-{preset}-{theme}.png. The states are the lunch shift of
+# pos-sim (its contexts and pictures exported to files), the long order of the test data, and the
+# staff views opened over the idle screen.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=${1:-$root/docs/gallery}
+size=${GS_GALLERY_SIZE:-640x480}
+bin=$root/build/bin
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export GS_DATA_DIR=$work/data
+
+"$bin/pos-sim" --export-contexts "$work/lunch" --scenario lunch-shift >/dev/null
+context() { ls "$work/lunch/"[0-9][0-9]-"$1".json; }
+# The guest's bar shows its promotions first once the order has no recommendations.
+python3 - "$(context client-identified)" "$work/promotions.json" <<'EOF'
+import json, sys
+context = json.load(open(sys.argv[1]))
+context["order"]["loyalty"]["recommendations"] = []
+json.dump(context, open(sys.argv[2], "w"), ensure_ascii=False)
+EOF
+
+# state  context  [staff view]
+states=(
+  "idle $(context idle)"
+  "empty-order $(context order-opened)"
+  "long-order $root/tests/data/contexts/order_200_lines.json"
+  "anonymous-guest $(context line-mors)"
+  "identified-guest $(context client-identified)"
+  "promotions $work/promotions.json"
+  "payment $(context payment)"
+  "thank-you $(context order-closed)"
+  "pairing $(context idle) pairing"
+  "pin $(context idle) pin"
+  "status $(context idle) status"
+  "debug $(context idle) debug"
+)
+for preset in basic classic modern; do
+  for theme in light dark; do
+    for entry in "${states[@]}"; do
+      read -r state file open <<<"$entry"
+      "$bin/guest-screen" --render-context "$file" --preset "$preset" --theme "$theme" --size "$size" \
+        ${open:+--open "$open"} --out "$out/$state-$preset-$theme.png" >"$work/render.log" 2>&1 ||
+        { cat "$work/render.log" >&2; echo "gallery: $state in $preset $theme failed" >&2; exit 1; }
+    done
+  done
+done
+echo "gallery: $(ls "$out"/*.png | wc -l) pictures in $out ($(du -sh "$out" | cut -f1))"

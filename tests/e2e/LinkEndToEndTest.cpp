@@ -29,7 +29,7 @@ QString literal(const QString& text) {
     return QRegularExpression::escape(text);
 }
 QString contextFile(const char* name) {
-    return QStringLiteral(GS_SOURCE_DIR "/tests/data/contexts/%1.json").arg(QLatin1String(name));
+    return sourcePath(QStringLiteral("tests/data/contexts/%1.json").arg(QLatin1String(name)));
 }
 
 const QRegularExpression applied(QStringLiteral(
@@ -57,7 +57,7 @@ protected:
         environment.insert(QStringLiteral("POS_SIM_AUTH_PASSWORD"), password);
         const QString infoFile = work.filePath(QStringLiteral("pos-sim.json"));
         const qsizetype from = posSim.lines().size();
-        posSim.start(QStringLiteral(GS_POS_SIM),
+        posSim.start(buildPath(QStringLiteral("bin/pos-sim")),
                      QStringList{QStringLiteral("--amqp-port"), QString::number(Broker::port()),
                                  QStringLiteral("--pos-terminal"), posTerminal, QStringLiteral("--info-file"),
                                  infoFile, QStringLiteral("--plugin-delay"), QStringLiteral("100")} +
@@ -83,7 +83,7 @@ protected:
             environment.insert(QString::fromLatin1(name), baseUrl);
         environment.insert(QStringLiteral("GS_AUTH_PASSWORD"), password);
         environment.insert(QStringLiteral("GS_PING_PERIOD_MS"), QStringLiteral("1500"));
-        screen.start(QStringLiteral(GS_GUEST_SCREEN),
+        screen.start(buildPath(QStringLiteral("bin/guest-screen")),
                      {QStringLiteral("--windowed"), QStringLiteral("1024x768"), launchPayload}, environment);
     }
 

@@ -37,7 +37,7 @@ protected:
         ASSERT_TRUE(work.isValid());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("POS_SIM_AUTH_PASSWORD"), QStringLiteral("right-password-18c"));
-        process.start(QStringLiteral(GS_POS_SIM),
+        process.start(buildPath(QStringLiteral("bin/pos-sim")),
                       {QStringLiteral("--amqp-port"), QString::number(closedPort()),
                        QStringLiteral("--pairing-code"), QStringLiteral("246810"),
                        QStringLiteral("--info-file"), work.filePath(QStringLiteral("info.json"))},
@@ -182,7 +182,7 @@ TEST(PosSimScenarios, ShippedOnesStartAndAMistakeIsNamedBeforeAnythingRuns) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("POS_SIM_AUTH_PASSWORD"), QStringLiteral("password"));
         ProductProcess process(QStringLiteral("pos-sim"));
-        process.start(QStringLiteral(GS_POS_SIM),
+        process.start(buildPath(QStringLiteral("bin/pos-sim")),
                       {QStringLiteral("--amqp-port"), QString::number(closedPort()),
                        QStringLiteral("--scenario"), scenario},
                       environment);

@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "AppRoot.h"
 #include "Log.h"
+#include "NetworkImageCache.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
 #include "ServiceHalvexDesign.h"
@@ -21,6 +22,10 @@ bool ScreenRender::render(const Request& request) {
         logE(QStringLiteral("Render: %1 is not a context").arg(request.contextFile), error);
         return false;
     }
+    // Pictures the screen has stored are drawn; nothing is fetched.
+    auto options = NetworkImageCache::defaults();
+    options.cacheOnly = true;
+    di.registerSingleton(std::make_shared<NetworkImageCache>(options));
     auto& design = di.get<ServiceHalvexDesign>();
     if (!request.preset.isEmpty())
         design.setDesignConfigType(request.preset);

@@ -2,6 +2,7 @@
 
 #include "DefaultErrorAlerts.h"
 #include "FontsLoader.h"
+#include "NetworkImageCache.h"
 #include "Registry.h"
 #include "ServiceAssets.h"
 #include "ServiceDisplayScale.h"
@@ -63,6 +64,7 @@ void UiModule::registerServices() {
     registerIfMissing<ToolsFlushbar>();
     registerIfMissing<ToolsErrorDisplay>();
     registerIfMissing<DefaultErrorAlerts>();
+    registerIfMissing<NetworkImageCache>();
 }
 
 void UiModule::setUpEngine(QQmlEngine& engine) {
@@ -72,6 +74,8 @@ void UiModule::setUpEngine(QQmlEngine& engine) {
     // Where the module's qmldir lies; without it `import GuestScreen` finds only the C++ types.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(QStringLiteral("tinted"), new TintedIconProvider);
+    // Every network picture of the engine goes through the one disk cache.
+    engine.setNetworkAccessManagerFactory(&di.get<NetworkImageCache>());
 }
 
 QStringList UiModule::componentUrls() {

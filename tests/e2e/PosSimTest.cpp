@@ -160,6 +160,7 @@ TEST_F(PosSim, ServesEveryPictureItsScenariosShowAsPng) {
         EXPECT_TRUE(picture.body.startsWith("\x89PNG")) << name;
     }
     EXPECT_EQ(call("GET", QStringLiteral("/pictures/none.png")).status, 404);
+    EXPECT_EQ(call("GET", QStringLiteral("/pictures/broken/promo-4.png")).status, 500);
 }
 
 TEST(PosSimScenarios, ShippedOnesStartAndAMistakeIsNamedBeforeAnythingRuns) {

@@ -15,6 +15,7 @@
 #include <QQmlComponent>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <ZXing/ReadBarcode.h>
 
 Q_IMPORT_QML_PLUGIN(GuestScreenPlugin)
 
@@ -119,4 +120,15 @@ void UiTest::setContext(const QString& contextFile) {
 void UiTest::usePreset(const QString& preset, const QString& theme) {
     design().setDesignConfigType(preset);
     design().setDesignConfigColor(theme.isEmpty() ? std::nullopt : std::optional<QString>(theme));
+}
+
+QString readBarcode(const QImage& picture, const ZXing::DecodeHints& hints) {
+    const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
+    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
+                                int(gray.bytesPerLine()));
+    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
+    if (!result.isValid())
+        return {};
+    return QStringLiteral("%1: %2").arg(QString::fromLatin1(ZXing::ToString(result.format())),
+                                        QString::fromStdWString(result.text()));
 }

@@ -3,10 +3,15 @@
 #include "../design/DesignTestSupport.h"
 #include "ScreenHomeLink.h"
 
+#include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <ZXing/DecodeHints.h>
 #include <memory>
+
+// What ZXing's reader finds in a picture: "{format}: {text}", or an empty text.
+QString readBarcode(const QImage& picture, const ZXing::DecodeHints& hints = {});
 
 // The design services, the context holder, the navigator with fast periods and a scripted terminal
 // link, and an engine to show components of the QML module off screen.

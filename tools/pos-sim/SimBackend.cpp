@@ -154,6 +154,11 @@ void SimBackend::addRoutes() {
         return png.isEmpty() ? problem(Status::NotFound, "not_found", QStringLiteral("no such picture"))
                              : QHttpServerResponse(QByteArrayLiteral("image/png"), png);
     });
+    // A picture the back end fails to serve, so that the screens' failure paths can be seen.
+    m_server.route(QStringLiteral("/pictures/broken/<arg>"), Method::Get, [](const QString&) {
+        return problem(Status::InternalServerError, "picture_unavailable",
+                       QStringLiteral("the picture cannot be served"));
+    });
     m_server.afterRequest([](QHttpServerResponse&& response, const QHttpServerRequest& request) {
         TaggedLogger::info(QStringLiteral("HTTP"),
                            QStringLiteral("%1 %2 -> %3")

@@ -1,0 +1,24 @@
+#include "NetworkImageCache.h"
+
+#include "AppPaths.h"
+#include "ImageNetworkAccess.h"
+
+#include <QNetworkDiskCache>
+
+NetworkImageCache::Options NetworkImageCache::defaults() {
+    // Room for a few hundred promo and dish pictures; the oldest go first beyond it.
+    constexpr qint64 maximumBytes = 200LL * 1024 * 1024;
+    return {AppPaths::cacheDir() + QStringLiteral("/images"), maximumBytes, false};
+}
+
+NetworkImageCache::NetworkImageCache(Options options)
+    : m_options(std::move(options)) {}
+
+QNetworkAccessManager* NetworkImageCache::create(QObject* parent) {
+    auto* manager = new ImageNetworkAccess(m_options.cacheOnly, parent);
+    auto* cache = new QNetworkDiskCache(manager);
+    cache->setCacheDirectory(m_options.folder);
+    cache->setMaximumCacheSize(m_options.maximumBytes);
+    manager->setCache(cache);
+    return manager;
+}

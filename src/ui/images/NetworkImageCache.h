@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QQmlNetworkAccessManagerFactory>
+#include <QString>
+
+// The one network cache of the screen's pictures: every network access manager the QML engine asks
+// for keeps its pictures in one folder on disk, bounded in size, so that a restart shows stored
+// pictures without fetching them again.
+class NetworkImageCache : public QQmlNetworkAccessManagerFactory {
+public:
+    struct Options {
+        QString folder;
+        qint64 maximumBytes = 0;
+        // Stored pictures only, nothing fetched (a screen drawn for support without contacting anyone).
+        bool cacheOnly = false;
+    };
+    // "images" in the program's cache folder (under GS_DATA_DIR when set), at most 200 MB.
+    static Options defaults();
+
+    explicit NetworkImageCache(Options options = defaults());
+    // Called by the engine from any of its threads; each thread gets a manager of its own over the
+    // same folder.
+    QNetworkAccessManager* create(QObject* parent) override;
+
+    const Options& options() const { return m_options; }
+
+private:
+    Options m_options;
+};

@@ -55,11 +55,14 @@ QCoro::Task<AuthData> ServiceAuth::getNewToken(bool withProgress) {
         promise->finish();
     };
     request->onResponse.push_back([this, promise](const AuthData& data) {
+        m_credentialsRefused = false;
         setAuthData(data);
         promise->addResult(data);
         promise->finish();
     });
-    request->onFinishWithError.push_back([fail](const ResponseDetails<AuthData>& details) {
+    request->onFinishWithError.push_back([this, fail](const ResponseDetails<AuthData>& details) {
+        const int status = details.apiError ? details.apiError->response().status : 0;
+        m_credentialsRefused = status == 400 || status == 401;
         fail(details.errorPointer(QStringLiteral("Failed auth.getToken")));
     });
     request->onCancel.push_back(

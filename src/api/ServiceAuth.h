@@ -21,6 +21,9 @@ public:
     // cancel by the user fails it at once with "Was Skip".
     QCoro::Task<AuthData> getNewToken(bool withProgress);
     bool isContainsToken() const;
+    // True when the token service answered the last fetch by refusing the account's credentials
+    // (400 or 401 to the password grant); false after a success or a fetch that got no such answer.
+    bool isCredentialsRefused() const { return m_credentialsRefused; }
     void clear() { setAuthData(std::nullopt); }
     // Drops the token, then runs the clear-app hooks (the pairing lives above this library).
     void clearApp();
@@ -32,5 +35,6 @@ public:
 
 private:
     std::optional<AuthData> m_authData;
+    bool m_credentialsRefused = false;
     std::vector<std::function<void()>> m_clearAppHooks;
 };

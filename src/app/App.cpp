@@ -1,9 +1,11 @@
 #include "App.h"
 
 #include "AppPaths.h"
+#include "AppTranslates.h"
 #include "AuthRestClient.h"
 #include "CredentialVault.h"
 #include "ErrorReportingClient.h"
+#include "FrameworkMessages.h"
 #include "HttpClientSettings.h"
 #include "LinkTimings.h"
 #include "Log.h"
@@ -12,6 +14,7 @@
 #include "PayloadsRestClient.h"
 #include "PingTaskHandler.h"
 #include "Registry.h"
+#include "RequestTexts.h"
 #include "ServiceAppContext.h"
 #include "ServiceAssets.h"
 #include "ServiceAuth.h"
@@ -40,8 +43,6 @@
 #include "UtilsTimer.h"
 #include "WrapperPackageInfo.h"
 
-#include <cstdio>
-
 namespace {
 std::optional<PayloadData>& startPayload() {
     static std::optional<PayloadData> payload;
@@ -51,17 +52,6 @@ std::optional<PayloadData>& startPayload() {
 template <typename T>
 void lazy() {
     di.registerLazySingleton<T>([] { return std::make_shared<T>(); });
-}
-
-void qtMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtDebugMsg || type == QtInfoMsg) {
-        std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toUtf8().constData());
-        return;
-    }
-    const QString where = context.file
-                              ? QStringLiteral("%1:%2").arg(QString::fromUtf8(context.file)).arg(context.line)
-                              : QString::fromUtf8(context.category ? context.category : "");
-    UnhandledErrors::handle(message, where);
 }
 } // namespace
 
@@ -87,7 +77,7 @@ QCoro::Task<void> App::start(std::shared_ptr<Config> config, QStringList args, U
 }
 
 void App::installErrorHooks() {
-    qInstallMessageHandler(qtMessageHandler);
+    FrameworkMessages::install();
 }
 
 QCoro::Task<void> App::init(std::shared_ptr<Config> config) {
@@ -139,6 +129,14 @@ QCoro::Task<void> App::setupDI() {
     });
     lazy<ServiceAssets>();
     lazy<HttpClientSettings>();
+    di.registerFactory<RequestTexts>(std::function<std::shared_ptr<RequestTexts>()>([] {
+        using Key = AppTranslates::Key;
+        auto texts = std::make_shared<RequestTexts>();
+        texts->errorConnection = AppTranslates::toString(Key::errorConnection);
+        texts->errorUnknown = AppTranslates::toString(Key::errorUnknown);
+        texts->authErrorTitle = AppTranslates::toString(Key::authErrorTitle);
+        return texts;
+    }));
     di.registerLazySingleton<AuthRestClient>(&AuthRestClient::create);
     di.registerLazySingleton<TerminalsRestClient>(&TerminalsRestClient::create);
     di.registerLazySingleton<PayloadsRestClient>(&PayloadsRestClient::create);

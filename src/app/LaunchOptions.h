@@ -18,6 +18,8 @@ struct LaunchOptions {
     int renderWidth = 1024;
     int renderHeight = 768;
     QString renderOut;
+    // --texts FILE.json: the rendered screen's visible texts.
+    QString renderTexts;
     QString error;
     QStringList payloadArgs;
 

@@ -32,9 +32,12 @@ void runUi(const LaunchOptions& options) {
             QCoreApplication::exit(AppRoot::selfTest() == 0 ? 0 : 1);
             return;
         }
-        const ScreenRender::Request request{options.renderContext, options.renderPreset, options.renderTheme,
-                                            QSize(options.renderWidth, options.renderHeight),
-                                            options.renderOut};
+        const ScreenRender::Request request{.contextFile = options.renderContext,
+                                            .preset = options.renderPreset,
+                                            .theme = options.renderTheme,
+                                            .size = QSize(options.renderWidth, options.renderHeight),
+                                            .out = options.renderOut,
+                                            .texts = options.renderTexts};
         QCoreApplication::exit(ScreenRender::render(request) ? 0 : 1);
     });
 }

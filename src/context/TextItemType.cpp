@@ -1,5 +1,7 @@
 #include "TextItemType.h"
 
+#include <algorithm>
+
 namespace {
 struct TypeInfo {
     TextItemType type;
@@ -45,6 +47,10 @@ const std::array<TextItemType, 18> colors{
     TextItemType::secondaryV2, TextItemType::tertiary, TextItemType::green,     TextItemType::error,
     TextItemType::success,     TextItemType::hint,
 };
+
+bool isColor(TextItemType type) {
+    return std::find(colors.begin(), colors.end(), type) != colors.end();
+}
 
 QString toString(TextItemType type) {
     return QStringLiteral("TextItemType.") + QString::fromLatin1(infoOf(type).name);

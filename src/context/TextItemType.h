@@ -34,6 +34,7 @@ enum class TextItemType {
 namespace TextItemTypes {
 // The colour types, in markup order.
 extern const std::array<TextItemType, 18> colors;
+bool isColor(TextItemType type);
 // "TextItemType." and the member's name.
 QString toString(TextItemType type);
 // The markup tag around runs of this type ("!code!", "@PLAIN_1@", ...); empty for types without one.

@@ -45,6 +45,33 @@ void ToolsRichText::splitByTag(QList<TextItem>& items, const QString& tag, TextI
     }
 }
 
+QList<TextSpan> ToolsRichText::buildSpans(const QList<TextItem>& items, const QTextCharFormat& style,
+                                          bool upperCase, const QColor& generalColor) {
+    const QColor defaultColor =
+        style.hasProperty(QTextFormat::ForegroundBrush) ? style.foreground().color() : QColor(Qt::white);
+    QList<TextSpan> spans;
+    for (const TextItem& item : items) {
+        QTextCharFormat format = style;
+        switch (item.type) {
+        case TextItemType::promocode:
+        case TextItemType::accent:
+            format.setForeground(generalColor);
+            break;
+        case TextItemType::url:
+        case TextItemType::email:
+            format.setForeground(generalColor);
+            format.setAnchor(true);
+            format.setAnchorHref(item.type == TextItemType::email ? QStringLiteral("mailto:") + item.args
+                                                                  : item.args);
+            break;
+        default:
+            format.setForeground(defaultColor);
+        }
+        spans.append(TextSpan{upperCase ? item.text.toUpper() : item.text, format});
+    }
+    return spans;
+}
+
 QString ToolsRichText::prepareDishName(const QString& text) {
     static const QRegularExpression groupedPrice(QStringLiteral("([0-9]+) ([0-9]+) ₽"));
     static const QRegularExpression price(QStringLiteral("([0-9]+) ₽"));

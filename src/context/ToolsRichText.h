@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TextItem.h"
+#include "TextSpan.h"
 
 #include <QList>
 
@@ -13,6 +14,12 @@ public:
     static void splitByPromocode(QList<TextItem>& items);
     // Cuts `text` runs at each colour tag pair in turn into runs of that colour.
     static void splitByColors(QList<TextItem>& items);
+    // One span per item, upper-cased when `upperCase`. Plain and colour runs take the style's colour
+    // (white when it has none; the caller draws the colour box behind a colour run); promo codes,
+    // accents and links take `generalColor`; links are tappable, an e-mail run's target is "mailto:"
+    // and its address.
+    static QList<TextSpan> buildSpans(const QList<TextItem>& items, const QTextCharFormat& style,
+                                      bool upperCase, const QColor& generalColor);
     // Keeps a price written in a dish name ("1 250 ₽", "90 ₽") from breaking across lines.
     static QString prepareDishName(const QString& text);
 

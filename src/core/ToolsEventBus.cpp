@@ -1,5 +1,8 @@
 #include "ToolsEventBus.h"
 
+#include "Log.h"
+#include "UnhandledErrors.h"
+
 #include <algorithm>
 
 void EventBusSubscriber::unsubscribe() {
@@ -10,8 +13,15 @@ void ToolsEventBus::post(const Event& event) {
     const std::type_index type = typeid(event);
     const auto snapshot = m_subscribers;
     for (const auto& subscriber : snapshot) {
-        if (subscriber->type() == type)
+        if (subscriber->type() != type)
+            continue;
+        // One failing subscriber must not cost the others their delivery.
+        try {
             subscriber->call(event);
+        } catch (...) {
+            logE(QStringLiteral("subscriber of %1 failed").arg(QString::fromUtf8(type.name())),
+                 UnhandledErrors::describe(std::current_exception()));
+        }
     }
 }
 

@@ -47,19 +47,27 @@ QCoro::Task<void> ToolsStorage::init() {
         if (!m_vaultAvailable)
             break;
         const auto result = co_await m_vault->read(key);
-        if (result.status == CredentialVault::Status::ok)
+        switch (result.status) {
+        case CredentialVault::Status::ok:
             m_values.insert(key, result.value);
-        else if (result.status == CredentialVault::Status::unavailable)
+            break;
+        case CredentialVault::Status::notFound:
+            break;
+        case CredentialVault::Status::failed:
+            // Only this key is missing; the others and later writes still use the store.
+            logMessage(LogLevel::warning,
+                       tag + QStringLiteral(" credential [%1] not read (%2)").arg(key, result.error));
+            break;
+        case CredentialVault::Status::noStore:
             markVaultUnavailable(result.error);
+            break;
+        }
     }
     m_ready = true;
 }
 
 void ToolsStorage::markVaultUnavailable(const QString& reason) {
-    if (!m_vaultAvailable)
-        return;
     m_vaultAvailable = false;
-    m_credentialWrites.clear();
     logMessage(LogLevel::warning,
                tag + QStringLiteral(" no protected store answers (") + reason +
                    QStringLiteral("): credentials are kept in memory for this process only"));
@@ -134,20 +142,32 @@ void ToolsStorage::persist(const QString& key, const std::optional<QVariant>& va
         launchGuarded(drainCredentialWrites());
 }
 
-// Applies credential writes one at a time, in the order they were made.
+// Applies credential writes one at a time, in the order they were made. A failed write loses only
+// its own key (the value stays in memory); the writer goes on with the next one.
 QCoro::Task<void> ToolsStorage::drainCredentialWrites() {
     m_draining = true;
     const std::weak_ptr<bool> alive = m_alive;
-    while (!m_credentialWrites.empty() && m_vaultAvailable) {
+    while (!m_credentialWrites.empty()) {
         const CredentialWrite write = m_credentialWrites.front();
         m_credentialWrites.pop_front();
         const auto vault = m_vault;
-        const QString error =
-            write.value ? co_await vault->write(write.key, *write.value) : co_await vault->remove(write.key);
+        QString error;
+        try {
+            // One co_await per statement: GCC 12 mishandles a co_await in a conditional operator.
+            if (write.value)
+                error = co_await vault->write(write.key, *write.value);
+            else
+                error = co_await vault->remove(write.key);
+        } catch (...) {
+            error = UnhandledErrors::describe(std::current_exception());
+        }
         if (alive.expired())
             co_return;
         if (!error.isEmpty())
-            markVaultUnavailable(error);
+            logMessage(
+                LogLevel::warning,
+                tag + QStringLiteral(" credential [%1] not persisted (%2): kept in memory for this process")
+                          .arg(write.key, error));
     }
     m_draining = false;
 }

@@ -64,17 +64,11 @@ constexpr std::array<Entry, AppTranslates::keyCount> entries{{
     {"dialogPaymentSuccessMessageClientName", "%s, вам начислено"},
 }};
 
-// The override of the build configuration. A value of the wrong type is a broken configuration,
-// not a reason to fail the view: it is logged and the text falls back.
+// The override of the build configuration (an entry of the wrong type counts as none).
 std::optional<QString> buildConfigText(const QString& name) {
     if (!di.isRegistered<ServiceHalvexBuildConfig>())
         return std::nullopt;
-    try {
-        return di.get<ServiceHalvexBuildConfig>().getBuildConfig().getTranslate(name);
-    } catch (const std::exception& error) {
-        logE(QStringLiteral("texts_model key[%1] ignored").arg(name), error);
-        return std::nullopt;
-    }
+    return di.get<ServiceHalvexBuildConfig>().getTranslate(name);
 }
 } // namespace
 
@@ -103,6 +97,19 @@ QString AppTranslates::toString(Key key) {
             return *text;
     }
     return defaultText(key);
+}
+
+QString AppTranslates::toString(Key key, const QStringList& values) {
+    QString text = toString(key);
+    qsizetype from = 0;
+    for (const QString& value : values) {
+        const qsizetype at = text.indexOf(QLatin1String("%s"), from);
+        if (at < 0)
+            break;
+        text.replace(at, 2, value);
+        from = at + value.size();
+    }
+    return text.trimmed();
 }
 
 QString AppTranslates::toUpperCaseIfDefault(Key key) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <optional>
 
@@ -65,6 +66,9 @@ public:
     // The text to show: the build configuration's override when not empty, else the translation
     // table's text, else the default. "%s" placeholders are left for the caller.
     static QString toString(Key key);
+    // The text with its "%s" placeholders replaced in turn by `values` (a value is never searched
+    // again), then trimmed. Placeholders beyond the values stay.
+    static QString toString(Key key, const QStringList& values);
     // The same in capitals unless the design's "caps" reads as false.
     static QString toUpperCaseIfDefault(Key key);
     // The word for `count` loyalty points.

@@ -19,9 +19,11 @@ QString forLog(const Json& json) {
 }
 
 QString forLog(const QString& text) {
-    // Carried keys of the brand's other applications that hold passwords.
+    // Carried keys of the brand's other applications hold API keys, secrets, tokens and passwords.
     static const QRegularExpression secret(
-        QStringLiteral(R"re(("[a-z_]*password"\s*:\s*)"(?:[^"\\]|\\.)*")re"));
+        QStringLiteral(R"re(("(?:[^"\\]|\\.)*(?:key|secret|token|password)(?:[^"\\]|\\.)*"\s*:\s*))re"
+                       R"re(("(?:[^"\\]|\\.)*"|-?[0-9][0-9.eE+-]*))re"),
+        QRegularExpression::CaseInsensitiveOption);
     QString masked = text;
     masked.replace(secret, QStringLiteral(R"(\1"***")"));
     return masked;

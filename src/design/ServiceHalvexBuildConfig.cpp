@@ -140,7 +140,30 @@ QCoro::Task<QByteArray> ServiceHalvexBuildConfig::get(QString secret, QString ur
 
 void ServiceHalvexBuildConfig::setBuildConfig(BuildConfig config) {
     m_buildConfig = std::move(config);
+    m_brokenTexts = brokenTexts(*m_buildConfig);
     di.get<ServiceHalvexDesign>().onBuildConfigUpdate();
+}
+
+// A text override of the wrong type is a broken configuration: said once here, skipped by the
+// lookups, which run for every text of every view.
+QSet<QString> ServiceHalvexBuildConfig::brokenTexts(const BuildConfig& config) {
+    QSet<QString> broken;
+    for (const auto& [name, value] : config.textsModel.items()) {
+        const QString key = QString::fromStdString(name);
+        try {
+            config.getTranslate(key);
+        } catch (const std::exception& error) {
+            logE(QStringLiteral("texts_model key[%1] ignored").arg(key), error);
+            broken.insert(key);
+        }
+    }
+    return broken;
+}
+
+std::optional<QString> ServiceHalvexBuildConfig::getTranslate(const QString& key) const {
+    if (m_brokenTexts.contains(key))
+        return std::nullopt;
+    return getBuildConfig().getTranslate(key);
 }
 
 const BuildConfig& ServiceHalvexBuildConfig::getBuildConfig() const {

@@ -3,6 +3,7 @@
 #include "BuildConfig.h"
 
 #include <QCoro/QCoroTask>
+#include <QSet>
 #include <chrono>
 #include <optional>
 
@@ -44,6 +45,9 @@ public:
     // their defaults.
     const BuildConfig& getBuildConfig() const;
     bool hasBuildConfig() const { return m_buildConfig.has_value(); }
+    // The override text of a translation key; nothing for an entry of the wrong type, which
+    // setBuildConfig has logged once.
+    std::optional<QString> getTranslate(const QString& key) const;
     // The built-in configuration used when the configuration service fails.
     BuildConfig debugConfig() const;
 
@@ -53,7 +57,9 @@ public:
 private:
     QCoro::Task<void> initFromBackEnd();
     QCoro::Task<QByteArray> get(QString secret, QString url);
+    static QSet<QString> brokenTexts(const BuildConfig& config);
 
     Options m_options;
     std::optional<BuildConfig> m_buildConfig;
+    QSet<QString> m_brokenTexts;
 };

@@ -2,6 +2,7 @@
 
 #include "AppTranslates.h"
 #include "DesignFormat.h"
+#include "DesignPlaceholder.h"
 #include "EventDesignUpdate.h"
 #include "Log.h"
 #include "Registry.h"
@@ -174,7 +175,7 @@ QVariantMap ServiceHalvexDesign::textSwitch(const QVariant& basic, const QVarian
     const QVariant size = chosen.value(QStringLiteral("size"));
     const double pixelSize = di.get<ServiceDisplayScale>().f(size.isValid() ? size.toDouble() : 14);
     QFont font = chosen.value(QStringLiteral("font")).value<QFont>();
-    font.setPixelSize(std::max(1, int(std::lround(pixelSize))));
+    TextStyle::setPixelSize(font, pixelSize);
     chosen[QStringLiteral("font")] = font;
     chosen[QStringLiteral("pixelSize")] = pixelSize;
     return chosen;
@@ -224,12 +225,39 @@ QVariant ServiceHalvexDesign::buttonPrimaryTextColor() const {
     return orUndefined(m_designConfig.buttonPrimaryTextColor);
 }
 
+QVariant ServiceHalvexDesign::buttonSecondaryTextColor() const {
+    return orUndefined(m_designConfig.buttonSecondaryTextColor);
+}
+
 QVariant ServiceHalvexDesign::buttonBorderRadius() const {
     return orUndefined(m_designConfig.buttonBorderRadius);
 }
 
 QVariant ServiceHalvexDesign::preloaderTone() const {
     return orUndefined(m_designConfig.preloaderTone);
+}
+
+QVariant ServiceHalvexDesign::roundedCard() const {
+    return orUndefined(m_designConfig.roundedCard);
+}
+
+QVariant ServiceHalvexDesign::bannerLabelTextColor() const {
+    return orUndefined(m_designConfig.bannerLabelTextColor);
+}
+
+QVariant ServiceHalvexDesign::productListPriceTextColor() const {
+    return orUndefined(m_designConfig.productListPriceTextColor);
+}
+
+bool ServiceHalvexDesign::isProductImageRectangle() const {
+    return m_designConfig.getProductImageShape() == ProductImageShape::rectangle;
+}
+
+QString ServiceHalvexDesign::placeholderSource(const std::optional<QString>& value) {
+    if (!value || value->isEmpty())
+        return {};
+    const auto& buildConfig = di.get<ServiceHalvexBuildConfig>();
+    return DesignPlaceholder::source(*value, buildConfig.useBackEndConfig, buildConfig.debugUrl);
 }
 
 QString ServiceHalvexDesign::toUpperCaseIfDefault(const QString& text) const {

@@ -37,10 +37,26 @@ class ServiceHalvexDesign : public QObject {
     Q_PROPERTY(bool isUpperCase READ isUpperCase NOTIFY designChanged)
     /** @brief The configuration's "button_primary_text_color", or undefined. */
     Q_PROPERTY(QVariant buttonPrimaryTextColor READ buttonPrimaryTextColor NOTIFY designChanged)
+    /** @brief The configuration's "button_secondary_text_color", or undefined. */
+    Q_PROPERTY(QVariant buttonSecondaryTextColor READ buttonSecondaryTextColor NOTIFY designChanged)
     /** @brief The configuration's "button_border_radius", or undefined. */
     Q_PROPERTY(QVariant buttonBorderRadius READ buttonBorderRadius NOTIFY designChanged)
     /** @brief The configuration's "preloader_tone", or undefined. */
     Q_PROPERTY(QVariant preloaderTone READ preloaderTone NOTIFY designChanged)
+    /** @brief The configuration's "rounded_card", or undefined. */
+    Q_PROPERTY(QVariant roundedCard READ roundedCard NOTIFY designChanged)
+    /** @brief The configuration's "banner_label_text_color", or undefined. */
+    Q_PROPERTY(QVariant bannerLabelTextColor READ bannerLabelTextColor NOTIFY designChanged)
+    /** @brief The configuration's "product_list_price_text_color", or undefined. */
+    Q_PROPERTY(QVariant productListPriceTextColor READ productListPriceTextColor NOTIFY designChanged)
+    /** @brief The configuration has a "background_dish". */
+    Q_PROPERTY(bool hasBackgroundDish READ hasBackgroundDish NOTIFY designChanged)
+    /** @brief Dish pictures fill their box's width and are cropped ("product_image_shape" "rectangle"). */
+    Q_PROPERTY(bool isProductImageRectangle READ isProductImageRectangle NOTIFY designChanged)
+    /** @brief The designed picture of a promotion without one ("promotion_banner_placeholder"), or empty. */
+    Q_PROPERTY(QString promotionBannerPlaceholder READ promotionBannerPlaceholder NOTIFY designChanged)
+    /** @brief The designed picture of a dish without one ("dish_placeholder"), or empty. */
+    Q_PROPERTY(QString dishPlaceholder READ dishPlaceholder NOTIFY designChanged)
 
 public:
     ServiceHalvexDesign();
@@ -92,8 +108,20 @@ public:
     bool onlyModern() const;
     QString designedAsset() const;
     QVariant buttonPrimaryTextColor() const;
+    QVariant buttonSecondaryTextColor() const;
     QVariant buttonBorderRadius() const;
     QVariant preloaderTone() const;
+    QVariant roundedCard() const;
+    QVariant bannerLabelTextColor() const;
+    QVariant productListPriceTextColor() const;
+    bool hasBackgroundDish() const { return m_designConfig.backgroundDish.has_value(); }
+    bool isProductImageRectangle() const;
+    QString promotionBannerPlaceholder() const {
+        return placeholderSource(m_designConfig.promotionBannerPlaceholder);
+    }
+    QString dishPlaceholder() const { return placeholderSource(m_designConfig.dishPlaceholder); }
+    // The designed placeholder picture's address for the views, or empty without one.
+    static QString placeholderSource(const std::optional<QString>& value);
     QString toUpperCaseIfDefault(const QString& text) const;
     bool isUpperCase() const { return m_designConfig.isDefaultUpperCase(); }
 

@@ -3,6 +3,8 @@
 #include "DesignJson.h"
 #include "JsonReader.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
 
@@ -77,6 +79,14 @@ TextStyle TextStyle::withFontSize(double size) const {
     return copy;
 }
 
+// Qt keeps pixel sizes whole and point sizes fractional; its text engine turns points into pixels
+// at the primary screen's rounded logical resolution (96 without a screen).
+void TextStyle::setPixelSize(QFont& font, double pixels) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? double(std::lround(screen->logicalDotsPerInchY())) : 96.0;
+    font.setPointSizeF(std::max(pixels, 1.0) * 72.0 / dpi);
+}
+
 QFont TextStyle::toFont() const {
     QFont font;
     QStringList families{fontFamily};
@@ -85,7 +95,7 @@ QFont TextStyle::toFont() const {
             families.push_back(fallback);
     }
     font.setFamilies(families);
-    font.setPixelSize(std::max(1, int(std::lround(fontSize.value_or(14)))));
+    setPixelSize(font, fontSize.value_or(14));
     if (letterSpacing)
         font.setLetterSpacing(QFont::AbsoluteSpacing, *letterSpacing);
     if (const auto weight = variation("wght"))

@@ -34,6 +34,9 @@ public:
     // The font for the text renderer: "wght" becomes the weight and "wdth" the stretch, as the renderer
     // has no setter for variable axes.
     QFont toFont() const;
+    // Sets a pixel size that may have a fraction (a scaled design size), which QFont::setPixelSize
+    // would round.
+    static void setPixelSize(QFont& font, double pixels);
 
     bool operator==(const TextStyle& other) const = default;
 };

@@ -1,5 +1,7 @@
 #include "AmqpService.h"
 
+#include "AmqpReply.h"
+
 #include <QCoro/QCoroFuture>
 #include <QDebug>
 #include <QFuture>
@@ -18,37 +20,6 @@ amqp_connection_state_t state(void* connection) {
 
 amqp_bytes_t bytes(const QByteArray& data) {
     return amqp_bytes_t{std::size_t(data.size()), const_cast<char*>(data.data())};
-}
-
-QString text(const amqp_bytes_t& value) {
-    return QString::fromUtf8(static_cast<const char*>(value.bytes), qsizetype(value.len));
-}
-
-// The error of an RPC reply in words, empty for a normal reply.
-QString replyError(const amqp_rpc_reply_t& reply) {
-    switch (reply.reply_type) {
-    case AMQP_RESPONSE_NORMAL:
-        return QString();
-    case AMQP_RESPONSE_NONE:
-        return QStringLiteral("missing reply from the broker");
-    case AMQP_RESPONSE_LIBRARY_EXCEPTION:
-        return QString::fromUtf8(amqp_error_string2(reply.library_error));
-    case AMQP_RESPONSE_SERVER_EXCEPTION:
-        if (reply.reply.id == AMQP_CONNECTION_CLOSE_METHOD) {
-            const auto* close = static_cast<amqp_connection_close_t*>(reply.reply.decoded);
-            return QStringLiteral("connection closed by the broker: %1 %2")
-                .arg(close->reply_code)
-                .arg(text(close->reply_text));
-        }
-        if (reply.reply.id == AMQP_CHANNEL_CLOSE_METHOD) {
-            const auto* close = static_cast<amqp_channel_close_t*>(reply.reply.decoded);
-            return QStringLiteral("channel closed by the broker: %1 %2")
-                .arg(close->reply_code)
-                .arg(text(close->reply_text));
-        }
-        return QStringLiteral("broker error, method %1").arg(reply.reply.id, 0, 16);
-    }
-    return QStringLiteral("unknown reply");
 }
 
 timeval toTimeval(std::chrono::milliseconds duration) {
@@ -193,14 +164,14 @@ bool AmqpService::open(QString& failure) {
                                        m_settings.frameMax, int(m_settings.heartbeat.count()), &properties,
                                        AMQP_SASL_METHOD_PLAIN, user.constData(), password.constData());
         if (login.reply_type != AMQP_RESPONSE_NORMAL) {
-            failure = replyError(login);
+            failure = AmqpReply::describe(login);
             amqp_destroy_connection(connection);
             if (login.reply_type == AMQP_RESPONSE_SERVER_EXCEPTION)
                 return false; // refused credentials or virtual host: another attempt cannot help
             continue;
         }
         amqp_channel_open(connection, channelId);
-        failure = replyError(amqp_get_rpc_reply(connection));
+        failure = AmqpReply::describe(amqp_get_rpc_reply(connection));
         if (!failure.isEmpty()) {
             amqp_destroy_connection(connection);
             return false;
@@ -243,7 +214,7 @@ void AmqpService::pump() {
         return;
     }
     m_open = false;
-    fail(replyError(reply));
+    fail(AmqpReply::describe(reply));
 }
 
 // A frame other than a delivery: a cancelled consumer, or the broker closing the channel or connection.
@@ -262,7 +233,7 @@ void AmqpService::handleUnexpectedFrame() {
         const auto* close = static_cast<amqp_channel_close_t*>(frame.payload.method.decoded);
         const QString reason = QStringLiteral("channel closed by the broker: %1 %2")
                                    .arg(close->reply_code)
-                                   .arg(text(close->reply_text));
+                                   .arg(AmqpReply::text(close->reply_text));
         amqp_channel_close_ok_t ok{};
         amqp_send_method(connection, frame.channel, AMQP_CHANNEL_CLOSE_OK_METHOD, &ok);
         m_open = false;
@@ -273,7 +244,7 @@ void AmqpService::handleUnexpectedFrame() {
         const auto* close = static_cast<amqp_connection_close_t*>(frame.payload.method.decoded);
         const QString reason = QStringLiteral("connection closed by the broker: %1 %2")
                                    .arg(close->reply_code)
-                                   .arg(text(close->reply_text));
+                                   .arg(AmqpReply::text(close->reply_text));
         amqp_connection_close_ok_t ok{};
         amqp_send_method(connection, 0, AMQP_CONNECTION_CLOSE_OK_METHOD, &ok);
         m_open = false;
@@ -327,7 +298,7 @@ QCoro::Task<void> AmqpService::declareQueuePassive(QString queue) {
         const QByteArray name = queue.toUtf8();
         // passive, durable, not exclusive, auto-delete, no arguments
         amqp_queue_declare(state(m_connection), channelId, bytes(name), 1, 1, 0, 1, amqp_empty_table);
-        const QString failure = replyError(amqp_get_rpc_reply(state(m_connection)));
+        const QString failure = AmqpReply::describe(amqp_get_rpc_reply(state(m_connection)));
         if (!failure.isEmpty())
             m_open = false; // a refused declare closes the channel
         return failure;
@@ -342,7 +313,7 @@ QCoro::Task<void> AmqpService::consume(QString queue, QString consumerTag) {
         // no-local false, no-ack true, exclusive false
         amqp_basic_consume(state(m_connection), channelId, bytes(name), bytes(tag), 0, 1, 0,
                            amqp_empty_table);
-        return replyError(amqp_get_rpc_reply(state(m_connection)));
+        return AmqpReply::describe(amqp_get_rpc_reply(state(m_connection)));
     };
     co_await submit(start);
 }

@@ -1,7 +1,9 @@
 #include "ServicePayloads.h"
 
+#include "EventPairingCleared.h"
 #include "Log.h"
 #include "Registry.h"
+#include "ToolsEventBus.h"
 #include "ToolsStorage.h"
 
 const QString ServicePayloads::keyPayload = QStringLiteral("ServicePayloads.keyPayload");
@@ -21,10 +23,13 @@ void ServicePayloads::init() {
 
 void ServicePayloads::setData(std::optional<RootPayload> payload) {
     logI(QStringLiteral("Вызван ") + (payload ? payload->toJsonString() : QStringLiteral("null")));
+    const bool cleared = m_data && !payload;
     m_data = std::move(payload);
     auto& storage = di.get<ToolsStorage>();
     if (m_data)
         storage.putString(keyPayload, m_data->toJsonString());
     else
         storage.remove(keyPayload);
+    if (cleared && di.isRegistered<ToolsEventBus>())
+        di.get<ToolsEventBus>().post(EventPairingCleared());
 }

@@ -14,6 +14,7 @@
 
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
+#include <QDateTime>
 #include <QPointer>
 #include <QRegularExpression>
 
@@ -122,6 +123,7 @@ QCoro::Task<void> ServiceRabbit::onConnected() {
     health().markRabbitConnected();
     m_isConnected = true;
     const QString queue = queueName();
+    std::exception_ptr failure;
     try {
         co_await m_client->declareQueuePassive(queue);
         logI(QStringLiteral("onQueue Channel %1 name %2").arg(channelName, queue));
@@ -131,8 +133,18 @@ QCoro::Task<void> ServiceRabbit::onConnected() {
         listenToConsumer(generation);
     } catch (const std::exception& error) {
         logE(QStringLiteral("Error: %1").arg(QString::fromUtf8(error.what())));
-        throw;
+        failure = std::current_exception();
     }
+    if (!failure)
+        co_return;
+    // The broker closed the channel; the connection under it would stay open with nobody reading.
+    onError(UnhandledErrors::describe(failure));
+    onDisconnected();
+    QPointer<ServiceRabbit> self(this);
+    co_await m_client->close();
+    if (self)
+        releaseClient();
+    std::rethrow_exception(failure);
 }
 
 void ServiceRabbit::listenToConsumer(int generation) {
@@ -148,6 +160,14 @@ void ServiceRabbit::listenToConsumer(int generation) {
         health().markRabbitDisconnected();
         m_isConnected = false;
     });
+    // A lost connection ends the stream with the client's error, which onError counts.
+    QObject::connect(m_client.get(), &AmqpService::error, this,
+                     [this, generation, queue](const QString& error) {
+                         if (generation != m_listenGeneration)
+                             return;
+                         logE(QStringLiteral("Ошибка потока Rabbit consumer queue[%1]").arg(queue), error);
+                         m_isConnected = false;
+                     });
 }
 
 void ServiceRabbit::onDisconnected() {
@@ -264,8 +284,16 @@ void ServiceRabbit::route(const RabbitMessage& message) {
 }
 
 namespace {
-QString printed(const std::optional<QDateTime>& time) {
-    return time ? time->toString(Qt::ISODateWithMs) : QStringLiteral("null");
+using Time = CreateTaskData::Time;
+
+// In UTC, to the microsecond.
+QString printed(const std::optional<Time>& time) {
+    if (!time)
+        return QStringLiteral("null");
+    const auto since = time->time_since_epoch();
+    const auto seconds = std::chrono::floor<std::chrono::seconds>(since);
+    return QDateTime::fromSecsSinceEpoch(seconds.count(), Qt::UTC).toString(Qt::ISODate).chopped(1) +
+           QStringLiteral(".%1Z").arg((since - seconds).count(), 6, 10, QLatin1Char('0'));
 }
 QString printed(const std::optional<QString>& text) {
     return text.value_or(QStringLiteral("null"));
@@ -286,9 +314,10 @@ void ServiceRabbit::applyContext(const CreateTaskData& task) {
         return;
     }
     const auto& timings = LinkTimings::current();
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime horizon = now.addMSecs(timings.futureTolerance.count());
-    const std::optional<QDateTime>& created = task.createdAt;
+    const Time now =
+        std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
+    const Time horizon = now + timings.futureTolerance;
+    const std::optional<Time>& created = task.createdAt;
     if (m_lastCreatedAt && *m_lastCreatedAt > horizon) {
         logE(QStringLiteral("Сброс некорректного prevCreatedAt из будущего prevCreatedAt[%1] now[%2]")
                  .arg(printed(m_lastCreatedAt), printed(now)));
@@ -300,12 +329,13 @@ void ServiceRabbit::applyContext(const CreateTaskData& task) {
         ignore(QStringLiteral("createdAt_из_будущего"));
         return;
     }
-    const std::optional<QDateTime> prev = m_lastCreatedAt;
+    const std::optional<Time> prev = m_lastCreatedAt;
     if (prev && created && *created < *prev) {
-        const qint64 deltaMs = created->msecsTo(*prev);
+        const std::chrono::microseconds delta = *prev - *created;
+        const auto deltaMs = std::chrono::duration_cast<std::chrono::milliseconds>(delta).count();
         const QString times = QStringLiteral("prevCreatedAt[%1] newCreatedAt[%2] deltaMs[%3]")
                                   .arg(printed(prev), printed(created), QString::number(deltaMs));
-        if (deltaMs > timings.reorderWindow.count()) {
+        if (delta > timings.reorderWindow) {
             logI(QStringLiteral("Игнор старого сообщения. ") + times);
             ignore(QStringLiteral("старое_сообщение"));
             return;

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "AmqpService.h"
+#include "CreateTaskData.h"
 #include "RabbitMQConfig.h"
 #include "Registry.h"
 #include "SharedOperation.h"
 
-#include <QDateTime>
 #include <QObject>
 #include <memory>
 #include <optional>
@@ -20,7 +20,7 @@ public:
     bool isConnected() const { return m_isConnected; }
     bool isRecovering() const { return m_isRecovering; }
     int listenGeneration() const { return m_listenGeneration; }
-    const std::optional<QDateTime>& lastCreatedAt() const { return m_lastCreatedAt; }
+    const std::optional<CreateTaskData::Time>& lastCreatedAt() const { return m_lastCreatedAt; }
     const std::optional<RabbitMQConfig>& config() const { return m_config; }
     QString queueName() const;
 
@@ -52,7 +52,7 @@ private:
 
     std::unique_ptr<AmqpService> m_client;
     std::optional<RabbitMQConfig> m_config;
-    std::optional<QDateTime> m_lastCreatedAt;
+    std::optional<CreateTaskData::Time> m_lastCreatedAt;
     bool m_isConnected = false;
     bool m_isRecovering = false;
     bool m_isDisposed = false;

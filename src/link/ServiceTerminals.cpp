@@ -197,7 +197,8 @@ QCoro::Task<TaskResponse> ServiceTerminals::_readTask(QString taskId) {
     co_return co_await requested(std::move(call), false, false, QStringLiteral("Failed get task"));
 }
 
-// A task in process is read again every poll interval until it is final or the deadline passes.
+// A task in process is read at once, then again after each poll interval until it is final or the
+// deadline passes.
 QCoro::Task<TaskResponse> ServiceTerminals::_resolveFinalTask(TaskResponse task) {
     if (task.status == success || task.status == failed)
         co_return task;
@@ -205,13 +206,14 @@ QCoro::Task<TaskResponse> ServiceTerminals::_resolveFinalTask(TaskResponse task)
         throw FailedSubscribeError(QStringLiteral("Неожиданный статус задачи: %1").arg(task.status));
     const QDeadlineTimer deadline(timings().subscribeDeadline);
     const QString taskId = task.id;
-    while (!deadline.hasExpired()) {
-        co_await QCoro::sleepFor(timings().subscribePollInterval);
+    while (true) {
         TaskResponse current = co_await _readTask(taskId);
         if (current.status == success || current.status == failed)
             co_return current;
+        co_await QCoro::sleepFor(timings().subscribePollInterval);
+        if (deadline.hasExpired())
+            throw FailedSubscribeError(QStringLiteral("Таймаут ожидания задачи taskId[%1]").arg(taskId));
     }
-    throw FailedSubscribeError(QStringLiteral("Таймаут ожидания задачи taskId[%1]").arg(taskId));
 }
 
 QCoro::Task<std::optional<TaskResponse>>
@@ -287,13 +289,13 @@ void ServiceTerminals::_applySubscription(const TaskResponse& task, const QStrin
     startSubscriptionTimer();
     if (!task.result || !task.result->is_object())
         return;
-    AppContext context = AppContext::fromJson(JsonReader(*task.result, QStringLiteral("result")));
+    const AppContext context = AppContext::fromJson(JsonReader(*task.result, QStringLiteral("result")));
+    di.get<ServiceAppContext>().setContext(context);
     logI(QStringLiteral("sendSubscribe[%1] контекст применен terminalIdКонтекста[%2] currentIikoScreen[%3] "
                         "orderOpened[%4]")
              .arg(source, context.terminalId.value_or(QStringLiteral("null")),
                   context.currentIikoScreen.value_or(QStringLiteral("null")),
                   context.orderOpened ? (*context.orderOpened ? u"true" : u"false") : u"null"));
-    di.get<ServiceAppContext>().setContext(std::move(context));
 }
 
 void ServiceTerminals::startSubscriptionTimer() {

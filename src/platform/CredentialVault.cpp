@@ -48,8 +48,13 @@ QCoro::Task<CredentialVault::ReadResult> CredentialVault::read(QString key) {
     case QKeychain::EntryNotFound:
         result.status = Status::notFound;
         break;
+    case QKeychain::NoBackendAvailable:
+    case QKeychain::NotImplemented:
+        result.status = Status::noStore;
+        result.error = job->errorString();
+        break;
     default:
-        result.status = Status::unavailable;
+        result.status = Status::failed;
         result.error = job->errorString();
     }
     co_return result;

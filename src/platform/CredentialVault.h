@@ -8,9 +8,10 @@
 // Windows). Each call is one request to the store; callers order their writes.
 class CredentialVault {
 public:
-    enum class Status { ok, notFound, unavailable };
+    // `failed`: this key could not be read; `noStore`: no protected store exists or answers at all.
+    enum class Status { ok, notFound, failed, noStore };
     struct ReadResult {
-        Status status = Status::unavailable;
+        Status status = Status::noStore;
         QString value;
         QString error; // the store's own message, never the value
     };

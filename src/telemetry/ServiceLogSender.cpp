@@ -4,7 +4,6 @@
 #include "Log.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
-#include "SupportPrinter.h"
 #include "TelemetryHttp.h"
 #include "UnhandledErrors.h"
 
@@ -15,11 +14,12 @@
 using namespace std::chrono;
 
 namespace {
-// A time as the log prints it; a UTC time ends with "Z".
-QString printed(const QDateTime& time) {
-    if (time.timeSpec() == Qt::UTC)
-        return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char('Z');
-    return SupportPrinter::timestamp(system_clock::time_point(milliseconds(time.toMSecsSinceEpoch())));
+// A time as the log prints it, in UTC: it ends with "Z".
+QString printed(system_clock::time_point time) {
+    const auto msecs = duration_cast<milliseconds>(time.time_since_epoch()).count();
+    return QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC)
+               .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) +
+           QLatin1Char('Z');
 }
 
 void putLabel(Json& labels, const char* name, const std::optional<QString>& value) {
@@ -153,23 +153,33 @@ void ServiceLogSender::_removeLogsOlderThanAcceptableTime(const QString& text) {
     const auto timestamp = _parseOldestAcceptableTimestamp(text);
     if (!timestamp)
         return;
-    const auto removed =
-        removeOlderThan(system_clock::time_point(milliseconds(timestamp->toMSecsSinceEpoch())));
+    const auto removed = removeOlderThan(*timestamp);
     logI(QStringLiteral("Удалено %1 логов старше %2").arg(QString::number(removed), printed(*timestamp)));
 }
 
-std::optional<QDateTime> ServiceLogSender::_parseOldestAcceptableTimestamp(const QString& text) {
-    static const QRegularExpression pattern(QStringLiteral("oldest acceptable timestamp is: ([0-9TZ:-]+)"));
+// The whole timestamp Loki names, fraction and zone included ("2024-05-01T13:00:00.25+03:00"): a
+// cut-off read without its offset would be off by hours. Without a zone it is local time.
+std::optional<system_clock::time_point>
+ServiceLogSender::_parseOldestAcceptableTimestamp(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(oldest acceptable timestamp is: ((\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)(?:[.,](\d+))?(Z|[+-]\d\d(?::?\d\d)?)?))"));
     const auto match = pattern.match(text);
     if (!match.hasMatch())
         return std::nullopt;
-    const QString captured = match.captured(1);
-    const QDateTime time = QDateTime::fromString(captured, Qt::ISODate);
-    if (!time.isValid()) {
-        logE(QStringLiteral("Ошибка парсинга времени из ошибки Loki: invalid date-time [%1]").arg(captured));
+    QString zone = match.captured(4);
+    if (zone.size() == 3) // "+03"
+        zone += QStringLiteral(":00");
+    else if (zone.size() == 5) // "+0300"
+        zone.insert(3, QLatin1Char(':'));
+    const QDateTime seconds = QDateTime::fromString(match.captured(2) + zone, Qt::ISODate);
+    if (!seconds.isValid()) {
+        logE(QStringLiteral("Ошибка парсинга времени из ошибки Loki: invalid date-time [%1]")
+                 .arg(match.captured(1)));
         return std::nullopt;
     }
-    return time;
+    const QString fraction = match.captured(3).left(9).leftJustified(9, QLatin1Char('0'));
+    return system_clock::time_point(milliseconds(seconds.toMSecsSinceEpoch())) +
+           duration_cast<system_clock::duration>(nanoseconds(fraction.toLongLong()));
 }
 
 qsizetype ServiceLogSender::removeOlderThan(system_clock::time_point limit) {

@@ -51,7 +51,8 @@ private:
     void onErrorLogSend(const QString& error);
     void _removeOldLogs();
     void _removeLogsOlderThanAcceptableTime(const QString& text);
-    static std::optional<QDateTime> _parseOldestAcceptableTimestamp(const QString& text);
+    static std::optional<std::chrono::system_clock::time_point>
+    _parseOldestAcceptableTimestamp(const QString& text);
     // Removes the entries before `limit`; returns how many.
     qsizetype removeOlderThan(std::chrono::system_clock::time_point limit);
 

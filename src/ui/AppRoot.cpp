@@ -6,6 +6,7 @@
 #include "Registry.h"
 #include "ServiceDisplayScale.h"
 #include "UiModule.h"
+#include "VisibleTexts.h"
 
 #include <QEventLoop>
 #include <QImage>
@@ -63,7 +64,7 @@ void AppRoot::close() {
     engine().reset();
 }
 
-bool AppRoot::renderToFile(QSize size, const QString& path) {
+bool AppRoot::renderToFile(QSize size, const QString& path, const QString& textsPath) {
     QQuickWindow* root = load(false);
     if (!root)
         return false;
@@ -79,7 +80,10 @@ bool AppRoot::renderToFile(QSize size, const QString& path) {
         Qt::SingleShotConnection);
     loop.exec();
     const QImage image = root->grabWindow();
+    const bool textsWritten = textsPath.isEmpty() || VisibleTexts::write(*root, textsPath);
     close();
+    if (!textsWritten)
+        return false;
     if (image.isNull() || !image.save(path, "PNG")) {
         logE(QStringLiteral("Render failed: %1").arg(path));
         return false;

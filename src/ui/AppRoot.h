@@ -15,9 +15,10 @@ public:
     // Destroys the tree before the application object goes away.
     static void close();
 
-    // Draws the application root without its bootstrap at `size` and saves it as a PNG. False
-    // (logged) when the window does not load, draw or save. Needs the software renderer.
-    static bool renderToFile(QSize size, const QString& path);
+    // Draws the application root without its bootstrap at `size` and saves it as a PNG, and, when
+    // `textsPath` is given, its visible texts as JSON (VisibleTexts). False (logged) when the window
+    // does not load, draw or save. Needs the software renderer.
+    static bool renderToFile(QSize size, const QString& path, const QString& textsPath = {});
     // Compiles every QML component of the module; answers how many failed (each one logged).
     static int selfTest();
 };

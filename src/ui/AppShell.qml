@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The application root: the home screen, the routes above it, the toast layer, the design mock-up
 // slot and, over everything, the progress overlay. The back key goes to the navigator.

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The one window; C++ decides whether it is full screen or a plain window and keeps the display
 // scale current with its size.

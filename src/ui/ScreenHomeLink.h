@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JsonSerializableModel.h"
+#include "RootPayload.h"
 
 #include <QCoro/QCoroTask>
 #include <functional>
@@ -21,6 +22,21 @@ struct ScreenHomeLink {
     std::function<QString()> terminalId;
     std::function<std::optional<Json>()> terminalConfig;
     std::function<std::optional<Json>()> startPayloadData;
+
+    // The staff settings PIN; empty when none is asked.
+    std::function<QString()> settingsPin;
+    // The stored pairing, or nothing.
+    std::function<std::optional<RootPayload>()> pairing;
+    // The pairing dialog's steps. The payload of a code, with progress: nothing when the code is
+    // unknown or expired; any other failure is shown by the default error display and thrown.
+    std::function<QCoro::Task<std::optional<RootPayload>>(QString code)> fetchPayload;
+    std::function<void(RootPayload)> setPairing;
+    // Registration with progress and the default error display.
+    std::function<QCoro::Task<void>()> connectPaired;
+    // The subscription with progress and the default error display, started without waiting.
+    std::function<void()> subscribePaired;
+    // Drops the pairing, the registration and the current context; terminal id and token stay.
+    std::function<void()> unpair;
 
     // The registered link's answer; false where none is registered.
     static bool operational();

@@ -1,16 +1,23 @@
 #include "ScreenHomeState.h"
 
+#include "DialogConnect.h"
+#include "DialogSettingsPin.h"
+#include "DialogStatus.h"
+#include "ErrorReporter.h"
 #include "EventAppContextChanged.h"
 #include "EventDesignUpdate.h"
+#include "EventPairingCleared.h"
+#include "Failure.h"
 #include "Log.h"
 #include "Registry.h"
 #include "ScreenHomeLink.h"
+#include "SecretMask.h"
 #include "ServiceAppContext.h"
 #include "ToolsEventBus.h"
+#include "ToolsNavigator.h"
 #include "UiTimings.h"
 #include "UnhandledErrors.h"
 #include "WidgetAlert.h"
-#include "WidgetGeneralDialog.h"
 
 #include <QPointer>
 
@@ -23,22 +30,29 @@ std::shared_ptr<const AppContext> context() {
     return di.get<ServiceAppContext>().context();
 }
 
-// The pairing dialog runs registration and subscription itself when it succeeds.
-QCoro::Task<void> openConnectDialog() {
+QCoro::Task<void> openDebugScreen() {
+    const QUrl screen(QStringLiteral("qrc:/qt/qml/GuestScreen/debug/ScreenDebug.qml"));
     const QVariantMap noProperties; // named: see ToolsNavigator::open
-    co_await WidgetGeneralDialog::show(
-        QUrl(QStringLiteral("qrc:/qt/qml/GuestScreen/dialogs/DialogConnect.qml")),
-        QStringLiteral("DialogConnect"), noProperties, false);
+    co_await di.get<ToolsNavigator>().pushSliding(screen, noProperties);
 }
 
-QString errorText(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("unknown error");
+// The pairing dialog, unless one is open already. It runs registration and subscription itself
+// when it succeeds.
+QCoro::Task<void> openConnectDialog() {
+    for (const auto& route : di.get<ToolsNavigator>().routes()) {
+        if (route.name == QLatin1String("connect"))
+            co_return;
     }
+    co_await DialogConnect::show(false);
+}
+
+// A failed step of the bootstrap: logged, reported, and its text kept for the retry alert.
+QString stepFailed(const QString& message, std::exception_ptr error,
+                   std::source_location caller = std::source_location::current()) {
+    const Failure failure(std::move(error));
+    logE(message, failure.toString(), caller);
+    ErrorReporter::reportException(failure.typeName(), failure.toString(), failure.stackTrace());
+    return failure.toString();
 }
 } // namespace
 
@@ -52,6 +66,10 @@ ScreenHomeState::ScreenHomeState(QObject* parent)
         bus.subscribe<EventDesignUpdate>([this](const EventDesignUpdate&) { Q_EMIT changed(); });
     m_contextSubscription =
         bus.subscribe<EventAppContextChanged>([this](const EventAppContextChanged&) { Q_EMIT changed(); });
+    m_pairingSubscription = bus.subscribe<EventPairingCleared>([](const EventPairingCleared&) {
+        logI(QStringLiteral("привязка сброшена, открываем подключение"));
+        launchGuarded(openConnectDialog());
+    });
 }
 
 ScreenHomeState::~ScreenHomeState() {
@@ -59,6 +77,7 @@ ScreenHomeState::~ScreenHomeState() {
         di.get<ServiceDisplayScale>().removeListener(m_scaleListener);
     m_designSubscription->unsubscribe();
     m_contextSubscription->unsubscribe();
+    m_pairingSubscription->unsubscribe();
 }
 
 void ScreenHomeState::onFirstFrame() {
@@ -82,8 +101,7 @@ QCoro::Task<void> ScreenHomeState::checkConfig() {
         try {
             co_await link().getNewToken();
         } catch (...) {
-            failure = errorText(std::current_exception());
-            logE(QStringLiteral("Failed get new token"), *failure);
+            failure = stepFailed(QStringLiteral("Failed get new token"), std::current_exception());
         }
         if (!self)
             co_return;
@@ -92,16 +110,14 @@ QCoro::Task<void> ScreenHomeState::checkConfig() {
         try {
             co_await link().sendConnect();
         } catch (...) {
-            failure = errorText(std::current_exception());
-            logE(QStringLiteral("Failed connect to terminals"), *failure);
+            failure = stepFailed(QStringLiteral("Failed connect to terminals"), std::current_exception());
         }
     }
     if (!failure) {
         try {
             co_await link().sendSubscribe();
         } catch (...) {
-            failure = errorText(std::current_exception());
-            logE(QStringLiteral("Failed subscribe to updates"), *failure);
+            failure = stepFailed(QStringLiteral("Failed subscribe to updates"), std::current_exception());
         }
     }
     if (failure && self)
@@ -134,6 +150,25 @@ void ScreenHomeState::onDoubleTap() {
         m_hideTimer.start(di.get<UiTimings>().staffControlsHide);
 }
 
+void ScreenHomeState::onTapSettings() {
+    launchGuarded(openSettings());
+}
+
+void ScreenHomeState::onTapDebug() {
+    launchGuarded(openDebugScreen());
+}
+
+QCoro::Task<void> ScreenHomeState::openSettings() {
+    QPointer<ScreenHomeState> self(this);
+    const bool granted = co_await DialogSettingsPin::askAccess();
+    if (!granted || !self)
+        co_return;
+    if (link().isPaired())
+        co_await DialogStatus::show();
+    else
+        co_await DialogConnect::show(true);
+}
+
 void ScreenHomeState::setShowSettings(bool value) {
     if (m_showSettings == value)
         return;
@@ -145,9 +180,10 @@ QVariantMap ScreenHomeState::onDebugTap() const {
     const auto jsonOrNull = [](const std::optional<Json>& json) {
         return json ? QVariant(QString::fromStdString(JsonReader::dump(*json))) : QVariant();
     };
+    // The PIN sits under "data"; every secret key is masked wherever it stands.
     std::optional<Json> config = link().terminalConfig();
-    if (config && config->is_object() && config->contains("settings_pin"))
-        (*config)["settings_pin"] = "****";
+    if (config)
+        config = SecretMask::json(std::move(*config));
     const auto ctx = context();
     QVariantMap payload;
     payload[QStringLiteral("terminalId")] = link().terminalId();

@@ -40,6 +40,11 @@ public:
     // Runs the bootstrap once the first frame is drawn (the view calls it).
     Q_INVOKABLE void onFirstFrame();
     Q_INVOKABLE void onDoubleTap();
+    // The staff settings button: the settings PIN, then the pairing dialog (cancelable) while
+    // unpaired, else the status dialog.
+    Q_INVOKABLE void onTapSettings();
+    // The staff debug button of the order view: the debug screen slides in.
+    Q_INVOKABLE void onTapDebug();
     // The diagnostics payload: terminal id, configuration (PIN masked), context, launch payload.
     Q_INVOKABLE QVariantMap onDebugTap() const;
     // Logs the two-panel layout's parameters (logical screen size).
@@ -59,6 +64,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<void> bootstrapFailure(QString error);
+    QCoro::Task<void> openSettings();
     bool skipBootstrapErrorIfOperational() const;
     void setShowSettings(bool value);
 
@@ -68,4 +74,5 @@ private:
     ServiceDisplayScale::Listener m_scaleListener;
     std::shared_ptr<EventBusSubscriber> m_designSubscription;
     std::shared_ptr<EventBusSubscriber> m_contextSubscription;
+    std::shared_ptr<EventBusSubscriber> m_pairingSubscription;
 };

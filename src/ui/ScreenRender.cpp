@@ -31,5 +31,5 @@ bool ScreenRender::render(const Request& request) {
         design.setDesignConfigType(request.preset);
     if (!request.theme.isEmpty())
         design.setDesignConfigColor(request.theme);
-    return AppRoot::renderToFile(request.size, request.out);
+    return AppRoot::renderToFile(request.size, request.out, request.texts);
 }

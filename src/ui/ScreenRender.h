@@ -15,6 +15,8 @@ public:
         QString theme;
         QSize size{1024, 768};
         QString out;
+        // Where the visible texts go as JSON; empty for none.
+        QString texts;
     };
     // False (logged) when the context does not read or the picture is not saved.
     static bool render(const Request& request);

@@ -4,12 +4,10 @@
 
 class QQmlEngine;
 
-// The QML module "GuestScreen": the services QML reads as singletons (Design, DisplayScale, Navigator,
-// Assets, UiTools, Progress, Flushbar), the tinted icon provider, and the list of the module's components.
+// The QML module "GuestScreen": the registry services behind its singletons (UiSingletons.h), the tinted
+// icon provider, and the list of the module's components.
 class UiModule {
 public:
-    // Registers the singleton types once per process; each engine gets the registry's current objects.
-    static void registerTypes();
     // Registers the view objects the registry does not have yet (navigator, UI periods, tools).
     static void registerServices();
     // Everything an engine needs before it loads a component of the module.

@@ -27,6 +27,14 @@ QFont UiTools::withWeight(QFont font, int weight) {
     return font;
 }
 
+QFont UiTools::resized(QFont font, double factor) {
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * factor))));
+    else
+        font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
+}
+
 QString UiTools::tintedSource(const QString& asset, const QColor& color) {
     return QStringLiteral("image://tinted/%1/%2").arg(color.name(QColor::HexRgb).mid(1), asset);
 }

@@ -17,6 +17,8 @@ public:
     Q_INVOKABLE static bool isLightColor(const QColor& color);
     // `font` at another weight (the styles' "wght" that a view overrides).
     Q_INVOKABLE static QFont withWeight(QFont font, int weight);
+    // `font` enlarged by `factor` (a figure drawn larger than its style).
+    Q_INVOKABLE static QFont resized(QFont font, double factor);
     // The tinted icon's image source for an asset path.
     Q_INVOKABLE static QString tintedSource(const QString& asset, const QColor& color);
     // What the progress indicator draws for the design's "preloader_file": {"kind": "default" |

@@ -38,11 +38,11 @@ QVariantMap WidgetAlert::properties() const {
     return map;
 }
 
-QCoro::Task<QVariant> WidgetAlert::show(bool isCancelable) const {
+QCoro::Task<QVariant> WidgetAlert::show(bool isCancelable, QString name) const {
     logE(QStringLiteral("WidgetAlert: Создано окно ошибки. title[%1] message[%2] debugMessage[%3]")
              .arg(orNull(title), message.value_or(QStringLiteral("null")), debugMessage));
     ToolsNavigator::Route route;
-    route.name = QStringLiteral("alert");
+    route.name = std::move(name);
     route.source = QUrl(QStringLiteral("qrc:/qt/qml/GuestScreen/dialogs/WidgetAlert.qml"));
     route.properties = properties();
     route.transition = ToolsNavigator::Transition::dialog;

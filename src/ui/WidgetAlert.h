@@ -32,7 +32,8 @@ public:
 
     // Completes with `onButtonTapResult` after the primary button, true after the backdrop or the
     // close icon, nothing after the secondary button, the back action or an automatic dismissal.
-    QCoro::Task<QVariant> show(bool isCancelable = true) const;
+    // `name` is the dialog's name ("alert", or the dialog the alert is the content of).
+    QCoro::Task<QVariant> show(bool isCancelable = true, QString name = QStringLiteral("alert")) const;
 
     // What the QML alert reads.
     QVariantMap properties() const;

@@ -13,3 +13,7 @@ QCoro::Task<QVariant> WidgetGeneralDialog::show(QUrl content, QString name, QVar
     const ToolsNavigator::Closed closed = co_await di.get<ToolsNavigator>().open(std::move(route));
     co_return closed.result;
 }
+
+bool WidgetGeneralDialog::isTrue(const QVariant& result) {
+    return result.typeId() == QMetaType::QString && result.toString() == QLatin1String("true");
+}

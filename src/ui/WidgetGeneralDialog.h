@@ -12,4 +12,7 @@ public:
     // the backdrop or the close icon (cancelable dialogs only), nothing after the back action.
     static QCoro::Task<QVariant> show(QUrl content, QString name, QVariantMap properties = {},
                                       bool isCancelable = true);
+    // The text "true" that confirmations and the PIN prompt close with; the boolean true of a
+    // backdrop tap is not it.
+    static bool isTrue(const QVariant& result);
 };

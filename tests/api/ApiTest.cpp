@@ -16,6 +16,7 @@ TestConfig::TestConfig(const QUrl& server) {
                    server.toString() + QStringLiteral("/terminals"));
     m_settings.set(DeploymentSettings::Key::payloadsBaseUrl, server.toString() + QStringLiteral("/payloads"));
     m_settings.set(DeploymentSettings::Key::authPassword, QStringLiteral("p@ss&w=rd+%/x?y#z!"));
+    m_settings.set(DeploymentSettings::Key::defaultSettingsPin, QStringLiteral("7531"));
 }
 
 void ApiTest::SetUp() {

@@ -15,13 +15,12 @@ const QByteArray taskAnswer =
 // it is told to reject.
 struct TokenBackEnd {
     QByteArray validToken = "Bearer tok-2";
-    bool rejectTokenRequests = false;
+    // The token service's answer in place of a token, if any.
+    std::optional<ScriptedReply> tokenFailure;
 
     ScriptedReply operator()(const RecordedRequest& request) const {
-        if (request.target.startsWith("/auth/")) {
-            return rejectTokenRequests ? ScriptedReply::json(401, R"({"error":"invalid_grant"})")
-                                       : ScriptedReply::json(200, tokenAnswer(QStringLiteral("tok-2")));
-        }
+        if (request.target.startsWith("/auth/"))
+            return tokenFailure.value_or(ScriptedReply::json(200, tokenAnswer(QStringLiteral("tok-2"))));
         if (request.header("Authorization") != validToken)
             return ScriptedReply::json(401, R"({"detail":"token expired"})");
         if (request.target.startsWith("/payloads/"))
@@ -85,7 +84,7 @@ TEST_F(RefreshTokenTest, WithoutATokenSetA401IsPassedOnUnchanged) {
 
 TEST_F(RefreshTokenTest, ARejectedFetchIsReportedAndTheFirstErrorReachesTheRequest) {
     TokenBackEnd backEnd;
-    backEnd.rejectTokenRequests = true;
+    backEnd.tokenFailure = ScriptedReply::json(401, R"({"error":"invalid_grant"})");
     server.setScript(backEnd);
     holdToken(QStringLiteral("tok-1"));
     int pairingCleared = 0;
@@ -120,6 +119,38 @@ TEST_F(RefreshTokenTest, ARejectedFetchIsReportedAndTheFirstErrorReachesTheReque
     EXPECT_EQ(di.get<ToolsFlushbar>().text(), "Не удалось войти в аккаунт");
     EXPECT_EQ(di.get<ToolsFlushbar>().color(), ToolsFlushbar::errorColor);
     expectNothingLeaks({password, QStringLiteral("tok-1")});
+}
+
+TEST_F(RefreshTokenTest, OnlyATokenServiceThatRefusesTheAccountClearsThePairing) {
+    struct Case {
+        const char* name;
+        ScriptedReply answer;
+        bool cleared;
+    };
+    const std::vector<Case> cases{
+        {"refused with 401", ScriptedReply::json(401, R"({"error":"invalid_client"})"), true},
+        {"refused with 400", ScriptedReply::json(400, R"({"error":"invalid_grant"})"), true},
+        {"token service failing", ScriptedReply::json(503, R"({"error":"unavailable"})"), false},
+        {"token service silent", ScriptedReply::silence(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TokenBackEnd backEnd;
+        backEnd.tokenFailure = c.answer;
+        server.setScript(backEnd);
+        di.registerSingleton(std::make_shared<ServiceAuth>()); // fresh hooks
+        holdToken(QStringLiteral("tok-1"));
+        int pairingCleared = 0;
+        di.get<ServiceAuth>().addClearAppHook([&] { ++pairingCleared; });
+
+        auto request = Request<TaskResponse>::create(
+            di.get<TerminalsRestClient>().getTask(QStringLiteral("a")), {.isShowDefaultErrors = false});
+        const auto details = await(request->send());
+        ASSERT_TRUE(details.apiError.has_value());
+        EXPECT_EQ(details.apiError->response().status, 401);
+        EXPECT_EQ(pairingCleared, c.cleared ? 1 : 0);
+        EXPECT_EQ(di.get<ServiceAuth>().isContainsToken(), !c.cleared);
+    }
 }
 
 TEST_F(RefreshTokenTest, TheCompactLogSeesA401OnlyWhereItRunsBeforeTheHealing) {

@@ -2,8 +2,10 @@
 #include "ConfigProduct.h"
 #include "LoggerSetup.h"
 #include "Registry.h"
+#include "RequestTexts.h"
 #include "ServiceAppContext.h"
 #include "ServiceAuth.h"
+#include "ServiceHalvexBuildConfig.h"
 #include "ServicePayloads.h"
 #include "ServiceTerminals.h"
 #include "TestEnvironment.h"
@@ -113,9 +115,24 @@ TEST_F(StartUpTest, ClearAppDropsTheTokenAndThePairing) {
     EXPECT_FALSE(di.get<ToolsStorage>().getStringNullable(ServicePayloads::keyPayload));
 }
 
+TEST_F(StartUpTest, RequestErrorTextsComeFromTheTranslations) {
+    await(App::start(productConfig(), {}, [] {}));
+    EXPECT_EQ(RequestTexts::current().errorConnection, QStringLiteral("Не удалось подключиться к интернету"));
+    BuildConfig config;
+    config.textsModel = Json{{"errorConnection", "Нет связи"},
+                             {"errorUnknown", {{"ru", "Сбой"}}},
+                             {"authErrorTitle", "Вход не удался"}};
+    di.get<ServiceHalvexBuildConfig>().setBuildConfig(config);
+    const RequestTexts texts = RequestTexts::current();
+    EXPECT_EQ(texts.errorConnection, QStringLiteral("Нет связи"));
+    EXPECT_EQ(texts.errorUnknown, QStringLiteral("Сбой"));
+    EXPECT_EQ(texts.authErrorTitle, QStringLiteral("Вход не удался"));
+}
+
 TEST_F(StartUpTest, NoSecretReachesTheRingTheFileOrTheConsole) {
     const QString password = QStringLiteral("Pa55-w0rd-!x7Yq#z9"); // 18 characters
-    const QString pin = QStringLiteral("8642");
+    // Letters no timestamp, counter or hex id holds: only a real leak can put it in a log.
+    const QString pin = QStringLiteral("Zq8642xW");
     const QString token = QStringLiteral("eyJ-secret-access-token");
     qputenv("GS_AUTH_PASSWORD", password.toUtf8());
     qputenv("GS_DEFAULT_SETTINGS_PIN", pin.toUtf8());

@@ -85,3 +85,41 @@ TEST(RichText, DishNamePricesKeepTogether) {
         EXPECT_EQ(ToolsRichText::prepareDishName(QString::fromUtf8(name)), QString::fromUtf8(prepared))
             << name;
 }
+
+TEST(RichText, SpansTakeTheirColourFromTheItemType) {
+    const QColor base(0x10, 0x10, 0x10);
+    const QColor general(0xFF, 0x1E, 0x1E);
+    QTextCharFormat style;
+    style.setFontPointSize(60);
+    style.setForeground(base);
+    const QList<TextItem> runs{
+        {QStringLiteral("Скидка "), T::text, {}},
+        {QStringLiteral("leto24"), T::promocode, {}},
+        {QStringLiteral("важно"), T::accent, {}},
+        {QStringLiteral("15%"), T::general, {}},
+        {QStringLiteral("сайт"), T::url, QStringLiteral("https://example.org")},
+        {QStringLiteral("почта"), T::email, QStringLiteral("hi@example.org")},
+    };
+    const QList<TextSpan> spans = ToolsRichText::buildSpans(runs, style, true, general);
+    ASSERT_EQ(spans.size(), runs.size());
+    const std::vector<QColor> colours{base, general, general, base, general, general};
+    for (qsizetype i = 0; i < spans.size(); ++i) {
+        SCOPED_TRACE(runs[i].toString().toStdString());
+        EXPECT_EQ(spans[i].text, runs[i].text.toUpper());
+        EXPECT_EQ(spans[i].format.foreground().color(), colours[std::size_t(i)]);
+        EXPECT_EQ(spans[i].format.fontPointSize(), 60);
+        EXPECT_EQ(spans[i].isTappable(), runs[i].type == T::url || runs[i].type == T::email);
+    }
+    EXPECT_EQ(spans[4].target(), QStringLiteral("https://example.org"));
+    EXPECT_EQ(spans[5].target(), QStringLiteral("mailto:hi@example.org"));
+}
+
+TEST(RichText, SpansOfAStyleWithoutColourAreWhiteAndKeepTheirCase) {
+    const QList<TextSpan> spans = ToolsRichText::buildSpans(
+        {{QStringLiteral("Суп"), T::text, {}}, {QStringLiteral("дня"), T::hint, {}}}, QTextCharFormat(),
+        false, Qt::red);
+    ASSERT_EQ(spans.size(), 2);
+    for (const TextSpan& span : spans)
+        EXPECT_EQ(span.format.foreground().color(), QColor(Qt::white));
+    EXPECT_EQ(spans[0].text, QStringLiteral("Суп"));
+}

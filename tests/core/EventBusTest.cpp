@@ -1,3 +1,4 @@
+#include "TestEnvironment.h"
 #include "ToolsEventBus.h"
 
 #include <gtest/gtest.h>
@@ -57,11 +58,15 @@ TEST(ToolsEventBus, NestedPostsAreDeliveredBeforeTheOuterPostGoesOn) {
     EXPECT_EQ(calls, (std::vector<std::string>{"base", "other", "base-after"}));
 }
 
-TEST(ToolsEventBus, AThrowingCallbackStopsThatDeliveryAndReachesThePoster) {
+class EventBusLogTest : public ServiceTest {};
+
+TEST_F(EventBusLogTest, AThrowingSubscriberIsLoggedAndTheOthersStillReceive) {
     ToolsEventBus bus;
-    int later = 0;
+    std::vector<std::string> calls;
+    bus.subscribe<OtherEvent>([&](const OtherEvent&) { calls.push_back("first"); });
     bus.subscribe<OtherEvent>([](const OtherEvent&) { throw std::runtime_error("boom"); });
-    bus.subscribe<OtherEvent>([&](const OtherEvent&) { ++later; });
-    EXPECT_THROW(bus.post(OtherEvent()), std::runtime_error);
-    EXPECT_EQ(later, 0);
+    bus.subscribe<OtherEvent>([&](const OtherEvent&) { calls.push_back("after"); });
+    EXPECT_NO_THROW(bus.post(OtherEvent()));
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "after"}));
+    EXPECT_EQ(logLines().filter(QStringLiteral("boom")).size(), 1);
 }

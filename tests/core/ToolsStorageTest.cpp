@@ -6,21 +6,30 @@
 #include "TestEnvironment.h"
 
 #include <QFile>
+#include <QSet>
 #include <map>
+#include <stdexcept>
 
 namespace {
-// A protected store kept in memory, as the operating system's would be.
+// A protected store kept in memory, as the operating system's would be. Calls for a key in
+// `failing` fail; a write of `throwing` throws.
 class MemoryVault : public CredentialVault {
 public:
     MemoryVault()
         : CredentialVault(QStringLiteral("test")) {}
     QCoro::Task<ReadResult> read(QString key) override {
+        if (failing.contains(key))
+            co_return ReadResult{Status::failed, {}, QStringLiteral("access denied")};
         auto it = entries.find(key);
         if (it == entries.end())
             co_return ReadResult{Status::notFound, {}, {}};
         co_return ReadResult{Status::ok, it->second, {}};
     }
     QCoro::Task<QString> write(QString key, QString value) override {
+        if (key == throwing)
+            throw std::runtime_error("store crashed");
+        if (failing.contains(key))
+            co_return QStringLiteral("access denied");
         entries[key] = value;
         co_return QString();
     }
@@ -29,6 +38,8 @@ public:
         co_return QString();
     }
     std::map<QString, QString> entries;
+    QSet<QString> failing;
+    QString throwing;
 };
 
 const QString secretKey = QStringLiteral("ServiceAuth.keyStorageAuthData");
@@ -109,6 +120,41 @@ TEST_F(ToolsStorageTest, WithoutAProtectedStoreCredentialsLiveInMemoryOnly) {
     di.unregister<ToolsStorage>();
     setUpStorage();
     EXPECT_EQ(di.get<ToolsStorage>().getStringNullable(secretKey), std::nullopt);
+}
+
+TEST_F(ToolsStorageTest, AFailingCredentialLosesOnlyItsOwnKeyAndTheWriterGoesOn) {
+    const QString registrationKey = QStringLiteral("ServiceTerminals.keyStorage");
+    const QString debugKey = QStringLiteral("ServiceHalvexAdapter.keyDebugSecret");
+    auto vault = std::make_shared<MemoryVault>();
+    vault->entries[registrationKey] = QStringLiteral("stored-registration");
+    vault->entries[secretKey] = secret;
+    vault->failing = {secretKey};
+    setUpStorage(vault);
+    auto& storage = di.get<ToolsStorage>();
+    EXPECT_EQ(storage.getString(registrationKey), QStringLiteral("stored-registration"));
+    EXPECT_EQ(storage.getStringNullable(secretKey), std::nullopt);
+    EXPECT_TRUE(storage.credentialsProtected());
+
+    // A refused write and a throwing one, then one that works.
+    vault->throwing = debugKey;
+    storage.putString(secretKey, QStringLiteral("refused-s3cr3t"));
+    storage.putString(debugKey, QStringLiteral("thrown-s3cr3t"));
+    storage.putString(registrationKey, QStringLiteral("new-registration"));
+    await(storage.flush());
+    EXPECT_EQ(vault->entries[registrationKey], QStringLiteral("new-registration"));
+    EXPECT_EQ(storage.getString(secretKey), QStringLiteral("refused-s3cr3t"));
+
+    // The writer is free for the next write.
+    vault->failing.clear();
+    vault->throwing.clear();
+    storage.putString(secretKey, secret);
+    await(storage.flush());
+    EXPECT_EQ(vault->entries[secretKey], secret);
+
+    EXPECT_EQ(
+        logLines().filter(QStringLiteral("credential [ServiceAuth.keyStorageAuthData] not read")).size(), 1);
+    EXPECT_EQ(logLines().filter(QStringLiteral("not persisted")).size(), 2);
+    EXPECT_FALSE(logLines().join('\n').contains(QStringLiteral("s3cr3t")));
 }
 
 TEST_F(ToolsStorageTest, ACredentialFoundInThePlainFileIsRemovedFromIt) {

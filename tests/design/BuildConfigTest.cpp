@@ -11,17 +11,22 @@
 class BuildConfigTest : public DesignTest {};
 
 TEST_F(BuildConfigTest, TheAssetLoadsAndRecomputesTheDesign) {
-    writeAsset(QStringLiteral("build_config.json"),
-               R"({"general_config": {"config": {"preset": "modern", "click_house_password": "hunter2"}}})");
+    writeAsset(
+        QStringLiteral("build_config.json"),
+        R"({"general_config": {"intercom_ios_api_key": "ios-k3y", "intercom_android_api_key": "and-k3y",)"
+        R"( "config": {"preset": "modern", "click_house_password": "hunter2", "Debug_Secret": "s3cret",)"
+        R"( "access_token": "t0ken", "api_key_number": 31337}}})");
     EXPECT_TRUE(buildConfig().initFromFile());
     EXPECT_TRUE(buildConfig().hasBuildConfig());
     EXPECT_TRUE(buildConfig().getBuildConfig().localizations.empty());
     EXPECT_EQ(buildConfig().getBuildConfig().textsModel, Json::object());
     EXPECT_TRUE(design().isModern());
     EXPECT_TRUE(logContains(QStringLiteral("[ServiceHalvexBuildConfig.initFromFile] завершен")));
-    // A password of the brand's other applications is carried but never logged.
+    // Keys and passwords of the brand's other applications are carried but never logged.
     EXPECT_TRUE(logContains(QStringLiteral("\"click_house_password\":\"***\"")));
-    EXPECT_FALSE(logContains(QStringLiteral("hunter2")));
+    EXPECT_TRUE(logContains(QStringLiteral("\"intercom_ios_api_key\": \"***\"")));
+    for (const char* secret : {"hunter2", "ios-k3y", "and-k3y", "s3cret", "t0ken", "31337"})
+        EXPECT_FALSE(logContains(QString::fromUtf8(secret))) << secret;
 }
 
 TEST_F(BuildConfigTest, ABrokenOrMissingAssetLeavesTheDefaultsAndStartUpGoesOn) {

@@ -222,9 +222,16 @@ TEST_F(DesignServiceTest, QmlReadsRolesAndPicksThroughTheDesignSingleton) {
                                                  design().classicRoles().value("styleName50"),
                                                  design().modernRoles().value("styleName42"));
     EXPECT_DOUBLE_EQ(font.value("pixelSize").toDouble(), 100);
-    EXPECT_EQ(font.value("font").value<QFont>().pixelSize(), 100);
+    EXPECT_DOUBLE_EQ(font.value("font").value<QFont>().pointSizeF(), 75); // 100 px at 96 dpi
     EXPECT_EQ(font.value("font").value<QFont>().family(), "Helsa Display");
     EXPECT_DOUBLE_EQ(font.value("lineHeight").toDouble(), 1.0);
+    // A scaled size keeps its fraction: 14 px at 1280 × 960 is 17.5 px.
+    di.get<ServiceDisplayScale>().initWithSize({1280, 960}, 1);
+    const QVariantMap small = design().textSwitch(design().basicRoles().value("styleSmall14"),
+                                                  design().classicRoles().value("styleSmall14"),
+                                                  design().modernRoles().value("styleSmall14"));
+    EXPECT_DOUBLE_EQ(small.value("pixelSize").toDouble(), 17.5);
+    EXPECT_DOUBLE_EQ(small.value("font").value<QFont>().pointSizeF(), 17.5 * 72 / 96);
 
     EXPECT_EQ(design().texts().value("orderSummaryTotal").toString(), "Итого");
     EXPECT_EQ(design().titles().value("orderSummaryTotal").toString(), "Итого");

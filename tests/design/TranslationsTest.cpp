@@ -29,9 +29,16 @@ TEST_F(TranslationsTest, TextsComeFromTheBuildConfigurationThenTheDefault) {
         loadTexts({{"orderSummaryTotal", c.value}});
         EXPECT_EQ(AppTranslates::toString(Key::orderSummaryTotal), c.expected) << c.value.dump();
     }
-    // A value of the wrong type is a configuration error worth a line, not a failed view.
+    // A value of the wrong type is a configuration error worth one line when it is set, not a line
+    // per lookup and not a failed view.
     EXPECT_TRUE(logContains(
         QStringLiteral("texts_model key[orderSummaryTotal] ignored  ERROR: texts_model.orderSummaryTotal")));
+    loadTexts({{"orderSummaryTotal", 5}});
+    const qsizetype before = logLines().filter(QStringLiteral("ignored")).size();
+    for (int i = 0; i < 3; ++i)
+        AppTranslates::all(true);
+    EXPECT_EQ(AppTranslates::toString(Key::orderSummaryTotal), "Итого");
+    EXPECT_EQ(logLines().filter(QStringLiteral("ignored")).size(), before);
 
     loadDesign({{"caps", "false"}});
     EXPECT_EQ(AppTranslates::toUpperCaseIfDefault(Key::orderSummaryTotal), "Итого");

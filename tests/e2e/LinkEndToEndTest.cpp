@@ -22,12 +22,6 @@ namespace {
 const QString posTerminal = QStringLiteral("3f2a9c4e-1b7d-4e8a-9c3f-2a1b7d4e8a9c");
 const QString plugin = QStringLiteral("iiko-front-plugin");
 
-QRegularExpression pattern(const QString& text) {
-    return QRegularExpression(text);
-}
-QString literal(const QString& text) {
-    return QRegularExpression::escape(text);
-}
 QString contextFile(const char* name) {
     return sourcePath(QStringLiteral("tests/data/contexts/%1.json").arg(QLatin1String(name)));
 }
@@ -117,6 +111,17 @@ protected:
                 .arg(literal(posTerminal))));
         ASSERT_TRUE(subscribed) << "the subscription's context did not become current";
         subscribedAt = subscribed->index;
+        // From the subscribe request to its context being current, by the log lines' own times.
+        const qsizetype started =
+            screen.indexOf(pattern(QStringLiteral(R"(sendSubscribe\[ручной\] старт)")), 0);
+        if (started >= 0) {
+            const auto time = [&](qsizetype line) {
+                return QDateTime::fromString(screen.lines()[line].left(23),
+                                             QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+            };
+            std::cout << "subscription took " << time(started).msecsTo(time(subscribedAt)) << " ms"
+                      << std::endl;
+        }
     }
 
     // A context published from the console becomes current.

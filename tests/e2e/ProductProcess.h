@@ -7,6 +7,14 @@
 #include <chrono>
 #include <optional>
 
+// A pattern for the lines of a program; `literal` escapes a text to match as it is.
+inline QRegularExpression pattern(const QString& text) {
+    return QRegularExpression(text);
+}
+inline QString literal(const QString& text) {
+    return QRegularExpression::escape(text);
+}
+
 // One of the product's programs run as a child process; the test sees only what it shows to the
 // outside: every line it writes to standard output and standard error, in order.
 class ProductProcess {

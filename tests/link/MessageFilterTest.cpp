@@ -1,4 +1,5 @@
 #include "ConfigProduct.h"
+#include "ErrorReporter.h"
 #include "LinkTimings.h"
 #include "PingTaskHandler.h"
 #include "Registry.h"
@@ -23,6 +24,13 @@ struct Envelope {
     QString contextTerminal = pairedTerminal;
     std::optional<qint64> createdAtSeconds{}; // relative to now
     QString screen = QStringLiteral("OrderScreen");
+    QString createdAt{}; // the exact text, in place of createdAtSeconds
+    QString id = QStringLiteral("task-1");
+};
+
+struct Reports : ErrorReporter {
+    void capture(const ErrorReport& report) override { reports.push_back(report); }
+    std::vector<ErrorReport> reports;
 };
 
 QByteArray body(const Envelope& e, const QString& localTerminal) {
@@ -31,12 +39,14 @@ QByteArray body(const Envelope& e, const QString& localTerminal) {
         context["terminalId"] = e.contextTerminal.toStdString();
     context["currentIikoScreen"] = e.screen.toStdString();
     Json data = Json::object();
-    data["id"] = "task-1";
+    data["id"] = e.id.toStdString();
     data["terminal_id"] = (e.terminalId.isEmpty() ? localTerminal : e.terminalId).toStdString();
     data["component_key"] = e.component.toStdString();
     data["method"] = e.taskMethod.toStdString();
     data["payload"] = context;
-    if (e.createdAtSeconds)
+    if (!e.createdAt.isEmpty())
+        data["created_at"] = e.createdAt.toStdString();
+    else if (e.createdAtSeconds)
         data["created_at"] = QDateTime::currentDateTimeUtc()
                                  .addSecs(*e.createdAtSeconds)
                                  .toString(Qt::ISODateWithMs)
@@ -159,6 +169,67 @@ TEST_F(MessageFilterTest, EachEnvelopeIsAppliedOrIgnoredWithItsReason) {
     EXPECT_TRUE(logContains(QStringLiteral("Принимаем слегка несортированное сообщение")));
 }
 
+TEST_F(MessageFilterTest, TheOrderingWindowIsTenSecondsToTheMicrosecond) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, bool>> messages; // created_at, applied
+    };
+    const std::vector<Case> cases{
+        {"exactly 10 s earlier", {{"2024-05-01T12:00:20Z", true}, {"2024-05-01T12:00:10Z", true}}},
+        {"10 s and 1 µs earlier",
+         {{"2024-05-01T12:00:20.000001Z", true}, {"2024-05-01T12:00:10.000000Z", false}}},
+        {"fractions to the nanosecond",
+         {{"2024-05-01T12:00:20.000000900Z", true}, {"2024-05-01T12:00:10.000000100Z", true}}},
+        {"the same created_at twice", {{"2024-05-01T12:00:10.5Z", true}, {"2024-05-01T12:00:10.5Z", true}}},
+        {"an offset names the same instant",
+         {{"2024-05-01T15:00:20+03:00", true}, {"2024-05-01T12:00:09Z", false}}},
+        {"the baseline moves back",
+         {{"2024-05-01T12:00:10Z", true}, {"2024-05-01T12:00:05Z", true}, {"2024-05-01T12:00:00Z", true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        send({.screen = QStringLiteral("reset")}); // without created_at: no baseline
+        for (std::size_t i = 0; i < c.messages.size(); ++i) {
+            const auto& [createdAt, applied] = c.messages[i];
+            const int old = counters().ignoredByReason.count(QStringLiteral("старое_сообщение"));
+            const QString screen = QStringLiteral("%1 #%2").arg(QString::fromUtf8(createdAt)).arg(i);
+            send({.screen = screen, .createdAt = QString::fromUtf8(createdAt)});
+            EXPECT_EQ(currentScreen() == screen, applied) << createdAt;
+            EXPECT_EQ(counters().ignoredByReason.count(QStringLiteral("старое_сообщение")),
+                      old + (applied ? 0 : 1));
+        }
+    }
+    EXPECT_TRUE(
+        logContains(QStringLiteral("Игнор старого сообщения. prevCreatedAt[2024-05-01T12:00:20.000001Z] "
+                                   "newCreatedAt[2024-05-01T12:00:10.000000Z] "
+                                   "deltaMs[10000]")));
+}
+
+TEST_F(MessageFilterTest, ABaselineFromTheFutureIsResetAndTheMessageApplied) {
+    send({.createdAtSeconds = 200, .screen = QStringLiteral("ahead")});
+    ASSERT_EQ(currentScreen(), QStringLiteral("ahead"));
+    // The clock was corrected: the stored baseline now lies beyond the tolerance.
+    di.get<LinkTimings>().futureTolerance = std::chrono::seconds(100);
+    send({.createdAtSeconds = -30, .screen = QStringLiteral("now")});
+    EXPECT_EQ(currentScreen(), QStringLiteral("now"));
+    EXPECT_TRUE(logContains(QStringLiteral("Сброс некорректного prevCreatedAt из будущего")));
+    EXPECT_EQ(counters().ignoredByReason.count(QStringLiteral("старое_сообщение")), 0);
+}
+
+TEST_F(MessageFilterTest, ConfigurationUpdatesAndPingTasksTakeTheirOwnWay) {
+    di.get<ServiceTerminals>().setData(ConnectResponse{});
+    di.get<ServiceRabbit>().onMessage(
+        QStringLiteral(R"({"method":"update_config","data":{"terminal_id":"%1","key":"guest-screen-app",)"
+                       R"("data":{"settings_pin":"1357","session_timeout_minutes":15}}})")
+            .arg(local())
+            .toUtf8());
+    EXPECT_EQ(di.get<ServiceTerminals>().getSettingsPin(), QStringLiteral("1357"));
+    send({.taskMethod = QStringLiteral("guest_screen_ping"), .id = QString()});
+    EXPECT_TRUE(logContains(QStringLiteral("PingTaskHandler: пустой taskId")));
+    EXPECT_EQ(counters().contextUpdates, 0);
+    EXPECT_EQ(counters().rabbitDecodeErrors, 0);
+}
+
 TEST_F(MessageFilterTest, UnpairedScreensIgnoreContexts) {
     di.get<ServicePayloads>().clear();
     send({.screen = QStringLiteral("X")});
@@ -166,7 +237,9 @@ TEST_F(MessageFilterTest, UnpairedScreensIgnoreContexts) {
     EXPECT_FALSE(currentScreen());
 }
 
-TEST_F(MessageFilterTest, BadMessagesAreCountedAndTheNextOneIsHandled) {
+TEST_F(MessageFilterTest, BadMessagesAreCountedReportedAndTheNextOneIsHandled) {
+    auto reporter = std::make_shared<Reports>();
+    di.registerSingleton<ErrorReporter>(reporter);
     const std::vector<QByteArray> bad{
         "not json",
         "[1,2]",
@@ -183,6 +256,7 @@ TEST_F(MessageFilterTest, BadMessagesAreCountedAndTheNextOneIsHandled) {
     }
     EXPECT_EQ(counters().rabbitDecodeErrors, int(bad.size()));
     EXPECT_EQ(logLines().filter(QStringLiteral("Failed decode payload [")).size(), int(bad.size()));
+    EXPECT_EQ(reporter->reports.size(), bad.size());
     send({.screen = QStringLiteral("after")});
     EXPECT_EQ(currentScreen(), QStringLiteral("after"));
 }

@@ -107,6 +107,17 @@ TEST_F(RabbitListenTest, RefusedCredentialsFailTheStart) {
     EXPECT_FALSE(di.get<ServiceRabbit>().isConnected());
 }
 
+TEST_F(RabbitListenTest, ARefusedDeclareIsAnErrorAndADisconnectAndClosesTheConnection) {
+    Broker::deleteQueue(queue);
+    const int errors = di.get<ServiceConnectionHealth>().counters().rabbitErrors;
+    EXPECT_THROW(await(di.get<ServiceRabbit>().startListen(brokerAccount())), std::exception);
+    EXPECT_FALSE(di.get<ServiceRabbit>().isConnected());
+    EXPECT_EQ(di.get<ServiceConnectionHealth>().counters().rabbitErrors, errors + 1);
+    EXPECT_TRUE(logContains(QStringLiteral("Отключено от AMQP сервера.")));
+    EXPECT_TRUE(waitUntil([&] { return ourConnections() == 0; }, 20s));
+    Broker::declareQueue(queue);
+}
+
 TEST_F(RabbitListenTest, ALostBrokerIsADisconnectAndRecoveryConsumesAgain) {
     await(di.get<ServiceTerminals>().sendConnect(false, false));
     Broker::publish(queue, contextMessage(QStringLiteral("Before")));
@@ -119,6 +130,7 @@ TEST_F(RabbitListenTest, ALostBrokerIsADisconnectAndRecoveryConsumesAgain) {
     ASSERT_TRUE(noticed);
     EXPECT_FALSE(operational);
     EXPECT_GT(di.get<ServiceConnectionHealth>().counters().rabbitDisconnects, disconnects);
+    EXPECT_TRUE(logContains(QStringLiteral("Ошибка потока Rabbit consumer queue[%1]").arg(queue)));
 
     Broker::declareQueue(queue);
     await(di.get<ServiceRabbit>().recoverConnection());

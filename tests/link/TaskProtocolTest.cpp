@@ -42,16 +42,31 @@ protected:
     }
     // Answers a created task with `created`, then each read of it from `reads` in turn (the last repeats).
     void scriptTasks(QByteArray created, std::vector<QByteArray> reads) {
+        std::vector<ScriptedReply> replies;
+        for (const QByteArray& read : reads)
+            replies.push_back(ScriptedReply::json(200, read));
+        scriptReplies(ScriptedReply::json(200, created), replies);
+    }
+    void scriptReplies(ScriptedReply created, std::vector<ScriptedReply> reads) {
         auto count = std::make_shared<std::size_t>(0);
         server.setScript([created, reads, count](const RecordedRequest& request) {
             if (request.method == "POST")
-                return ScriptedReply::json(200, created);
+                return created;
             if (request.method == "PUT" && request.target.endsWith("/connect"))
                 return ScriptedReply::json(500, R"({"error":"down"})");
             const auto index = std::min(*count, reads.size() - 1);
             ++*count;
-            return ScriptedReply::json(200, reads[index]);
+            return reads[index];
         });
+    }
+    std::size_t registrations() const {
+        return server.requestsTo("/terminals/api/v1/terminals/").size() - pings();
+    }
+    std::size_t pings() const {
+        return server
+            .requestsTo("/terminals/api/v1/terminals/" + di.get<ServiceTerminals>().terminalId().toUtf8() +
+                        "/components/guest-screen-app/tasks")
+            .size();
     }
     QString subscribeFailure() {
         try {
@@ -85,6 +100,21 @@ TEST_F(TaskProtocolTest, ASubscriptionPollsUntilFinalAndAppliesTheContext) {
     EXPECT_EQ(di.get<ServiceAppContext>().context()->currentIikoScreen, QStringLiteral("OrderScreen"));
     EXPECT_TRUE(di.get<ServiceTerminals>().isSubscriptionTimerActive());
     EXPECT_EQ(counters().subscribeSuccessesBySource.count(QStringLiteral("ручной")), 1);
+}
+
+TEST_F(TaskProtocolTest, ATaskInProcessIsReadAtOnceAndWaitedForOnlyBetweenReads) {
+    pair();
+    // A poll interval no test could wait out: the first read comes without one.
+    di.get<LinkTimings>().subscribePollInterval = std::chrono::hours(1);
+    di.get<LinkTimings>().subscribeDeadline = std::chrono::hours(2);
+    scriptTasks(task("t5", 0), {task("t5", 1, contextResult)});
+    auto subscribing = di.get<ServiceTerminals>().sendSubscribe();
+    ASSERT_TRUE(waitUntil([] { return di.get<ServiceAppContext>().context() != nullptr; }));
+    EXPECT_EQ(await(std::move(subscribing))->status, 1);
+    EXPECT_EQ(reads(), 1u);
+    // The context is current before the line that says it is applied.
+    EXPECT_TRUE(
+        logContains(QStringLiteral("sendSubscribe[ручной] контекст применен terminalIdКонтекста[pos-1]")));
 }
 
 TEST_F(TaskProtocolTest, SubscriptionFailuresNameTheirCause) {
@@ -144,6 +174,78 @@ TEST_F(TaskProtocolTest, APingCompletedInTimeCountsOneSuccess) {
     EXPECT_EQ(counters().pingSuccesses, 1);
     EXPECT_EQ(counters().pingErrors, 0);
     EXPECT_FALSE(logContains(QStringLiteral("Rabbit recoverConnection")));
+}
+
+TEST_F(TaskProtocolTest, EachOutcomeOfAPingValidationIsCountedAndRecoversOnlyWhereItShould) {
+    struct Case {
+        const char* name;
+        ScriptedReply created;
+        std::vector<ScriptedReply> reads;
+        int successes;
+        int errors;
+        std::size_t registrations; // recoveries re-register
+        const char* logged;
+    };
+    const auto ok = [](const QByteArray& body) { return ScriptedReply::json(200, body); };
+    const ScriptedReply down = ScriptedReply::json(500, R"({"error":"down"})");
+    const std::vector<Case> cases{
+        {"rejected at creation",
+         ok(task("p3", 2, R"({"message":"нет"})")),
+         {},
+         0,
+         1,
+         1,
+         "PingValidationWorker: задача отклонена при создании taskId[p3]"},
+        {"send failed", down, {}, 0, 1, 0, "PingValidationWorker: ошибка POST guest_screen_ping"},
+        {"completed at creation",
+         ok(task("p4", 1)),
+         {},
+         1,
+         0,
+         0,
+         "PingValidationWorker: успех сразу после POST taskId[p4]"},
+        {"two failed reads, then done",
+         ok(task("p5", 0)),
+         {down, down, ok(task("p5", 1))},
+         1,
+         0,
+         0,
+         "PingValidationWorker: валидация успешна taskId[p5]"},
+        {"failed while polled",
+         ok(task("p6", 0)),
+         {ok(task("p6", 2, R"("плагин недоступен")"))},
+         0,
+         1,
+         1,
+         "PingValidationWorker: задача завершилась с ошибкой taskId[p6]"},
+    };
+    di.get<LinkTimings>().pingDeadline = std::chrono::seconds(10); // no case here waits it out
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        di.get<ServiceTerminals>().setData(ConnectResponse{});
+        scriptReplies(c.created, c.reads.empty() ? std::vector<ScriptedReply>{c.created} : c.reads);
+        const std::size_t registered = registrations();
+        const int successes = counters().pingSuccesses;
+        const int errors = counters().pingErrors;
+        await(di.get<ServiceTerminals>().sendPing());
+        EXPECT_EQ(counters().pingSuccesses - successes, c.successes);
+        EXPECT_EQ(counters().pingErrors - errors, c.errors);
+        EXPECT_EQ(registrations() - registered, c.registrations);
+        EXPECT_TRUE(logContains(QString::fromUtf8(c.logged)));
+    }
+    EXPECT_EQ(logLines().filter(QStringLiteral("PingValidationWorker: ошибка GET taskId[p5]")).size(), 2);
+}
+
+TEST_F(TaskProtocolTest, TheTimerFiringAfterTheRegistrationIsGoneStopsIt) {
+    di.get<LinkTimings>().subscriptionTimerPeriod = std::chrono::milliseconds(5);
+    di.get<ServiceTerminals>().setData(ConnectResponse{});
+    di.get<ServiceTerminals>().startSubscriptionTimer();
+    di.get<ServiceTerminals>().setData(std::nullopt);
+    ASSERT_TRUE(waitUntil([] {
+        return logContains(QStringLiteral("_onSubscriptionTimerFire пропущен: connectData == null"));
+    }));
+    EXPECT_FALSE(di.get<ServiceTerminals>().isSubscriptionTimerActive());
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(TaskProtocolTest, RegistrationSendsTheDeviceAttributesAndMasksItsSecrets) {

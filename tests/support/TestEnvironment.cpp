@@ -18,7 +18,7 @@ public:
     AbsentVault()
         : CredentialVault(QStringLiteral("test")) {}
     QCoro::Task<ReadResult> read(QString) override {
-        co_return ReadResult{Status::unavailable, {}, QStringLiteral("no store")};
+        co_return ReadResult{Status::noStore, {}, QStringLiteral("no store")};
     }
     QCoro::Task<QString> write(QString, QString) override { co_return QStringLiteral("no store"); }
     QCoro::Task<QString> remove(QString) override { co_return QStringLiteral("no store"); }

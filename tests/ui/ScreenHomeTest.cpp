@@ -1,6 +1,10 @@
+#include "ConnectResponse.h"
+#include "ErrorReporter.h"
 #include "Registry.h"
 #include "ScreenHomeState.h"
 #include "ServiceAppContext.h"
+#include "ServicePayloads.h"
+#include "ServiceTerminals.h"
 #include "ToolsNavigator.h"
 #include "UiTestSupport.h"
 
@@ -15,6 +19,11 @@ QCoro::Task<void> failWith(QString text) {
 QCoro::Task<void> succeed() {
     co_return;
 }
+
+struct ReportCollector : ErrorReporter {
+    void capture(const ErrorReport& report) override { texts.push_back(report.errorText); }
+    QStringList texts;
+};
 } // namespace
 
 // A terminal link whose back end is down until `backEndUp`, and which counts the calls it gets.
@@ -65,10 +74,28 @@ TEST_F(ScreenHomeTest, WithoutPairingThePairingDialogOpensAndNothingIsSent) {
     ScreenHomeState state;
     state.onFirstFrame();
     ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("DialogConnect")) != nullptr; }));
-    EXPECT_EQ(routeNames(), QStringList{QStringLiteral("DialogConnect")});
+    EXPECT_EQ(routeNames(), QStringList{QStringLiteral("connect")});
     EXPECT_FALSE(di.get<ToolsNavigator>().routes()[0].isCancelable);
     EXPECT_EQ(tokenCalls + connectCalls, 0);
     saveArtifact(QStringLiteral("dialog_connect_placeholder"));
+}
+
+TEST_F(ScreenHomeTest, ClearingThePairingOpensThePairingDialogOnce) {
+    di.registerLazySingleton<ServicePayloads>([] { return std::make_shared<ServicePayloads>(); });
+    RootPayload pairing;
+    pairing.payload.connection.terminalId = QStringLiteral("pos-1");
+    di.get<ServicePayloads>().setData(pairing);
+    showAppShell();
+    ScreenHomeState state;
+    di.get<ServicePayloads>().clear();
+    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("DialogConnect")) != nullptr; }));
+    // The bootstrap's own unpaired branch finds the dialog open; a second clear changes nothing.
+    paired = false;
+    await(state.checkConfig());
+    di.get<ServicePayloads>().clear();
+    QTest::qWait(50);
+    EXPECT_EQ(routeNames(), QStringList{QStringLiteral("connect")});
+    EXPECT_FALSE(di.get<ToolsNavigator>().routes()[0].isCancelable);
 }
 
 TEST_F(ScreenHomeTest, TheBootstrapRetriesBehindItsAlertUntilTheBackEndComesUp) {
@@ -89,15 +116,35 @@ TEST_F(ScreenHomeTest, TheBootstrapRetriesBehindItsAlertUntilTheBackEndComesUp) 
     EXPECT_EQ(connectCalls, attempts);
 }
 
-TEST_F(ScreenHomeTest, AMissingTokenIsFetchedFirstAndItsFailureShowsTheAlert) {
-    hasToken = false;
-    ScreenHomeState state;
-    auto running = state.checkConfig();
-    ASSERT_TRUE(waitUntil([&] { return di.get<ToolsNavigator>().depth() == 1; }));
-    EXPECT_EQ(tokenCalls, 1);
-    EXPECT_EQ(connectCalls, 0);
-    EXPECT_TRUE(logContains(QStringLiteral("Failed get new token")));
-    di.get<ToolsNavigator>().clearBackStack();
+TEST_F(ScreenHomeTest, EachFailedBootstrapStepIsLoggedReportedAndShowsTheAlert) {
+    struct Case {
+        bool hasToken;
+        bool connects;
+        const char* logged;
+        const char* reported;
+    };
+    const std::vector<Case> cases{
+        {false, false, "Failed get new token", "token service unreachable"},
+        {true, false, "Failed connect to terminals", "Connection refused"},
+        {true, true, "Failed subscribe to updates", "subscribe failed"},
+    };
+    auto reporter = std::make_shared<ReportCollector>();
+    di.registerSingleton<ErrorReporter>(reporter);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        hasToken = c.hasToken;
+        if (c.connects)
+            link().sendConnect = [] { return succeed(); };
+        reporter->texts.clear();
+        ScreenHomeState state;
+        auto running = state.checkConfig();
+        ASSERT_TRUE(waitUntil([&] { return di.get<ToolsNavigator>().depth() == 1; }));
+        EXPECT_TRUE(logContains(QString::fromUtf8(c.logged)));
+        EXPECT_EQ(reporter->texts, QStringList{QString::fromUtf8(c.reported)});
+        di.get<ToolsNavigator>().clearBackStack();
+        await(std::move(running));
+    }
+    EXPECT_EQ(tokenCalls, 1); // only the step without a token fetched one
 }
 
 TEST_F(ScreenHomeTest, AWorkingLinkSkipsTheBootstrapAndItsErrors) {
@@ -145,6 +192,19 @@ TEST_F(ScreenHomeTest, TheViewFollowsTheContext) {
     }
 }
 
+TEST_F(ScreenHomeTest, EveryBuildOfTheTwoPanelsLogsTheScreenParameters) {
+    showAppShell();
+    const auto lines = [] {
+        return logLines()
+            .filter(QStringLiteral("ScreenParams isWideScreen[true] width[1024] height[768]"))
+            .size();
+    };
+    const auto first = lines();
+    setContext(QStringLiteral("order_anonymous_guest.json"));
+    setContext(QStringLiteral("payment_screen.json"));
+    EXPECT_EQ(lines(), first + 2);
+}
+
 TEST_F(ScreenHomeTest, DoubleTapShowsTheStaffControlsForAWhile) {
     ScreenHomeState state;
     state.onDoubleTap();
@@ -158,16 +218,24 @@ TEST_F(ScreenHomeTest, DoubleTapShowsTheStaffControlsForAWhile) {
     EXPECT_FALSE(state.showSettings());
 }
 
-TEST_F(ScreenHomeTest, TheDiagnosticsPayloadHidesThePin) {
-    link().terminalConfig = [] {
-        return std::optional<Json>(Json{{"settings_pin", "1234"}, {"name", "Зал"}});
-    };
+TEST_F(ScreenHomeTest, TheDiagnosticsPayloadHidesThePinOfTheRegistration) {
+    // The link functions start-up binds, over a registration whose PIN sits under "data".
+    di.registerLazySingleton<ServiceTerminals>([] { return std::make_shared<ServiceTerminals>(); });
+    di.get<ServiceTerminals>().init();
+    di.get<ServiceTerminals>().setData(ConnectResponse::fromJson(JsonReader(JsonReader::parse(QStringLiteral(
+        R"({"id":"c","number":1,"rabbit_mq_config":{"host":"h","port":"1","vhost":"/","user":"u","password":"p"},)"
+        R"("config":{"data":{"session_timeout_minutes":5,"settings_pin":"8642"}},"attributes":[],"tasks":[]})")))));
+    const ScreenHomeLink services = ScreenHomeLink::fromServices(std::nullopt);
+    link().terminalId = services.terminalId;
+    link().terminalConfig = services.terminalConfig;
+    link().startPayloadData = services.startPayloadData;
     setContext(QStringLiteral("order_anonymous_guest.json"));
     ScreenHomeState state;
     const QVariantMap payload = state.onDebugTap();
-    EXPECT_EQ(payload.value(QStringLiteral("terminalId")).toString(), QStringLiteral("local-terminal"));
+    EXPECT_EQ(payload.value(QStringLiteral("terminalId")).toString(),
+              di.get<ServiceTerminals>().terminalId());
     EXPECT_EQ(payload.value(QStringLiteral("config")).toString(),
-              QStringLiteral(R"({"settings_pin":"****","name":"Зал"})"));
+              QStringLiteral(R"({"data":{"session_timeout_minutes":5,"settings_pin":"***"}})"));
     EXPECT_TRUE(payload.value(QStringLiteral("context")).toString().contains(QStringLiteral("\"order\"")));
     EXPECT_FALSE(payload.value(QStringLiteral("startPayloadData")).isValid());
 }

@@ -40,6 +40,7 @@ void UiTest::SetUp() {
     scripted->terminalId = [] { return QStringLiteral("local-terminal"); };
     scripted->terminalConfig = [] { return std::optional<Json>(); };
     scripted->startPayloadData = [] { return std::optional<Json>(); };
+    scripted->settingsPin = [] { return QStringLiteral("2580"); };
     di.registerSingleton<ScreenHomeLink>(scripted);
     UiModule::registerServices();
 }
@@ -59,9 +60,7 @@ QQuickWindow* UiTest::showQml(const QString& body, QSize size) {
     m_engine = std::make_unique<QQmlEngine>();
     UiModule::setUpEngine(*m_engine);
     QQmlComponent component(m_engine.get());
-    const QString text =
-        QStringLiteral("import QtQuick\nimport GuestScreen\nimport GuestScreen.Services\nWindow {\n%1\n}\n")
-            .arg(body);
+    const QString text = QStringLiteral("import QtQuick\nimport GuestScreen\nWindow {\n%1\n}\n").arg(body);
     component.setData(text.toUtf8(), QUrl(QStringLiteral("qrc:/test/Test.qml")));
     m_window.reset(qobject_cast<QQuickWindow*>(component.create()));
     EXPECT_TRUE(m_window) << component.errorString().toStdString();

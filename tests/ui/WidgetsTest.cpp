@@ -151,6 +151,68 @@ TEST_F(WidgetsTest, AFieldInTheErrorStateKeepsItsErrorUnderlineWhileFocused) {
     saveArtifact(QStringLiteral("field_focused_basic"));
 }
 
+TEST_F(WidgetsTest, AStyledTextsLinesAreItsLineHeightTimesItsFontSize) {
+    struct Case {
+        const char* preset;
+        QSize window;
+        double lineHeight; // styleSmall14: 17/14 in basic, 15/14 in classic, at the window's scale
+    };
+    const std::vector<Case> cases{
+        {"basic", {1024, 768}, 17},
+        {"classic", {1024, 768}, 15},
+        {"basic", {1280, 960}, 17 * 1.25}, // 17.5 px type, kept fractional
+    };
+    // Each line after the first starts one line height below it (the renderer gives the last line
+    // the font's own height, so the lines are measured by how far they push the text down).
+    const auto heightOf = [&](const Case& c, const char* text) {
+        showQml(QStringLiteral(R"(
+            WidgetAppText {
+                objectName: "text"; width: 600
+                text: "%1"
+                textStyle: Design.textSwitch(Design.basic.styleSmall14, Design.classic.styleSmall14, Design.modern.styleSmall14)
+            }
+        )")
+                    .arg(QString::fromUtf8(text)),
+                c.window);
+        return item(QStringLiteral("text"))->property("implicitHeight").toDouble();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.preset) + " " + std::to_string(c.window.width()));
+        usePreset(QString::fromUtf8(c.preset));
+        const double one = heightOf(c, "Строка");
+        const double three = heightOf(c, "Строка\\nСтрока\\nСтрока");
+        EXPECT_NEAR((three - one) / 2, c.lineHeight, 0.5);
+    }
+}
+
+TEST_F(WidgetsTest, TheProgressOverlayDimsLikeTheDialogBarrier) {
+    struct Case {
+        const char* preset;
+        const char* role;
+        int alpha;
+    };
+    const std::vector<Case> cases{
+        {"basic", "colorPlain000000", 102},
+        {"classic", "colorSuperDark303030", 204},
+        {"modern", "colorPlain000000", 102},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.preset);
+        usePreset(QString::fromUtf8(c.preset));
+        showAppShell();
+        auto& design = di.get<ServiceHalvexDesign>();
+        const QVariantMap roles =
+            design
+                .configSwitch(QVariant(design.basicRoles()), QVariant(design.classicRoles()),
+                              QVariant(design.modernRoles()))
+                .toMap();
+        QColor expected = roles.value(QString::fromUtf8(c.role)).value<QColor>();
+        expected.setAlpha(c.alpha);
+        EXPECT_EQ(item(QStringLiteral("ProgressLayer_barrier"))->property("color").value<QColor>().rgba(),
+                  expected.rgba());
+    }
+}
+
 TEST_F(WidgetsTest, EveryWidgetDrawsInEachPreset) {
     for (const QString& preset :
          {QStringLiteral("basic"), QStringLiteral("classic"), QStringLiteral("modern")}) {

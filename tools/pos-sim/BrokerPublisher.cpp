@@ -1,5 +1,7 @@
 #include "BrokerPublisher.h"
 
+#include "AmqpReply.h"
+
 #include <amqp.h>
 #include <amqp_tcp_socket.h>
 
@@ -14,24 +16,6 @@ amqp_bytes_t bytes(const QByteArray& data) {
     return amqp_bytes_t{std::size_t(data.size()), const_cast<char*>(data.constData())};
 }
 
-std::string replyText(const amqp_rpc_reply_t& reply) {
-    switch (reply.reply_type) {
-    case AMQP_RESPONSE_NORMAL:
-        return {};
-    case AMQP_RESPONSE_NONE:
-        return "no reply from the broker";
-    case AMQP_RESPONSE_LIBRARY_EXCEPTION:
-        return amqp_error_string2(reply.library_error);
-    case AMQP_RESPONSE_SERVER_EXCEPTION:
-        if (reply.reply.id == AMQP_CONNECTION_CLOSE_METHOD || reply.reply.id == AMQP_CHANNEL_CLOSE_METHOD) {
-            const auto* close = static_cast<amqp_channel_close_t*>(reply.reply.decoded);
-            return "closed by the broker: " + std::to_string(close->reply_code) + ' ' +
-                   std::string(static_cast<const char*>(close->reply_text.bytes), close->reply_text.len);
-        }
-        return "broker error";
-    }
-    return "unknown reply";
-}
 } // namespace
 
 BrokerPublisher::BrokerPublisher(Settings settings)
@@ -42,9 +26,9 @@ BrokerPublisher::~BrokerPublisher() {
 }
 
 void BrokerPublisher::check(const char* what) {
-    const std::string failure = replyText(amqp_get_rpc_reply(state(m_connection)));
-    if (!failure.empty())
-        throw Error(std::string(what) + ": " + failure);
+    const QString failure = AmqpReply::describe(amqp_get_rpc_reply(state(m_connection)));
+    if (!failure.isEmpty())
+        throw Error(std::string(what) + ": " + failure.toStdString());
 }
 
 void BrokerPublisher::open() {
@@ -67,9 +51,9 @@ void BrokerPublisher::open() {
     const amqp_rpc_reply_t login = amqp_login(connection, vhost.constData(), 0, 131072, 0,
                                               AMQP_SASL_METHOD_PLAIN, user.constData(), password.constData());
     if (login.reply_type != AMQP_RESPONSE_NORMAL) {
-        const std::string failure = replyText(login);
+        const QString failure = AmqpReply::describe(login);
         close();
-        throw Error("broker login: " + failure);
+        throw Error("broker login: " + failure.toStdString());
     }
     amqp_channel_open(connection, channel);
     check("channel");

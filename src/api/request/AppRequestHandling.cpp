@@ -1,10 +1,26 @@
 #include "AppRequestHandling.h"
 
 #include "ErrorReporter.h"
+#include "Log.h"
 #include "Registry.h"
 #include "RequestTexts.h"
 #include "ServiceAuth.h"
 #include "ToolsErrorDisplay.h"
+
+namespace {
+// Only a token service that refused the account's credentials makes the pairing worthless. When it
+// was merely unreachable, the token and the pairing stay: the next 401 fetches a token again and
+// the bootstrap's retry goes on.
+void onTokenRejected(ServiceAuth& auth) {
+    if (auth.isCredentialsRefused()) {
+        logE(QStringLiteral(
+            "401: the token service refused the account, the token and the pairing are cleared"));
+        auth.clearApp();
+        return;
+    }
+    logE(QStringLiteral("401: no token could be fetched, the token and the pairing are kept"));
+}
+} // namespace
 
 AppRequestHandling::AppRequestHandling(RequestOptions options)
     : isAutoCatchTokenError(options.isAutoCatchTokenError)
@@ -50,7 +66,7 @@ ResponseFailure AppRequestHandling::catchErrorApiResponse(const HttpError& error
         di.get<ServiceAuth>().isContainsToken()) {
         hideProgress();
         displayError(RequestTexts::current().authErrorTitle);
-        di.get<ServiceAuth>().clearApp();
+        onTokenRejected(di.get<ServiceAuth>());
     }
     return RequestHandling::catchErrorApiResponse(error);
 }

@@ -3,8 +3,8 @@
 #include "FailedRequestInterceptor.h"
 #include "RequestHandling.h"
 
-// How the program's requests differ from the generic ones: failures are reported, a 401 while a
-// token is held drops the token and the pairing, and the default rules show one error alert.
+// How the program's requests differ from the generic ones: failures are reported, a 401 after the
+// token service refused the account drops token and pairing, and the default rules show one alert.
 struct RequestOptions {
     bool isAutoCatchTokenError = true;
     bool isShowDefaultErrors = true;

@@ -3,5 +3,5 @@
 #include "Registry.h"
 
 RequestTexts RequestTexts::current() {
-    return di.isRegistered<RequestTexts>() ? di.get<RequestTexts>() : RequestTexts();
+    return di.isRegistered<RequestTexts>() ? *di.create<RequestTexts>() : RequestTexts();
 }

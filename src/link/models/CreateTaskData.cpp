@@ -1,14 +1,21 @@
 #include "CreateTaskData.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
-std::optional<QDateTime> CreateTaskData::parseDateTime(const QString& text) {
-    // Qt reads at most milliseconds; finer fractions are cut to them.
-    static const QRegularExpression fraction(QStringLiteral("(\\.\\d{3})\\d+"));
-    QString trimmed = text;
-    trimmed.replace(fraction, QStringLiteral("\\1"));
-    const QDateTime time = QDateTime::fromString(trimmed, Qt::ISODateWithMs);
-    return time.isValid() ? std::optional(time) : std::nullopt;
+std::optional<CreateTaskData::Time> CreateTaskData::parseDateTime(const QString& text) {
+    // Qt reads whole seconds here; the fraction (up to nanoseconds on the wire) is read apart.
+    static const QRegularExpression fraction(QStringLiteral("[.,](\\d+)"));
+    QString seconds = text;
+    qint64 micros = 0;
+    if (const auto match = fraction.match(text); match.hasMatch()) {
+        micros = match.captured(1).left(6).leftJustified(6, QLatin1Char('0')).toLongLong();
+        seconds.remove(match.capturedStart(), match.capturedLength());
+    }
+    const QDateTime time = QDateTime::fromString(seconds, Qt::ISODate);
+    if (!time.isValid())
+        return std::nullopt;
+    return Time(std::chrono::milliseconds(time.toMSecsSinceEpoch())) + std::chrono::microseconds(micros);
 }
 
 CreateTaskData CreateTaskData::fromJson(const JsonReader& reader) {

@@ -2,7 +2,7 @@
 
 #include "AppContext.h"
 
-#include <QDateTime>
+#include <chrono>
 #include <optional>
 
 // A task the POS plug-in created for this component, as it arrives in a "create_task" message.
@@ -16,7 +16,9 @@ public:
     // The app context of a "gs_update_context" task; other tasks keep their payload as received.
     std::optional<AppContext> context;
     Json payload;
-    std::optional<QDateTime> createdAt;
+    // To the microsecond: the ordering window is measured in microseconds, finer than QDateTime.
+    using Time = std::chrono::sys_time<std::chrono::microseconds>;
+    std::optional<Time> createdAt;
     std::optional<QString> createdAtText;
 
     bool isGsUpdateContext() const { return method == QLatin1String("gs_update_context"); }
@@ -24,8 +26,9 @@ public:
 
     // Throws JsonDecodeError for a value of a wrong kind, an unreadable context or a bad "created_at".
     static CreateTaskData fromJson(const JsonReader& reader);
-    // ISO 8601 with or without a zone (without one it is local time); absent when not a date-time.
-    static std::optional<QDateTime> parseDateTime(const QString& text);
+    // ISO 8601 with or without a zone (without one it is local time), its fraction read to the
+    // microsecond; absent when not a date-time.
+    static std::optional<Time> parseDateTime(const QString& text);
     Json toJson() const override;
     QString typeName() const override { return QStringLiteral("CreateTaskData"); }
 };

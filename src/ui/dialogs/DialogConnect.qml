@@ -1,31 +1,60 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
-// The pairing dialog's place: its title and message until the pairing form replaces it.
+// The pairing dialog: title, message, the code field (typed, or filled by a QR scanner that types)
+// and the button. The field has the keyboard as soon as the dialog opens.
 Column {
     id: dialogConnect
     objectName: "DialogConnect"
     property int routeId
-    readonly property color textColor: Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicD8D8D8,
-                                                           Design.isLight ? Design.modern.colorBasicF0F0F0 : Design.modern.colorBasic202020)
-    width: DisplayScale.w(480)
+    readonly property alias controller: connectState
+    width: Math.min(Math.max(DisplayScale.w(350), title.implicitWidth, message.implicitWidth), DisplayScale.w(560))
     spacing: DisplayScale.h(10)
 
-    WidgetAppText {
-        objectName: "title"
+    DialogConnectState {
+        id: connectState
+        routeId: dialogConnect.routeId
+    }
+    Component.onCompleted: field.focusInput()
+
+    DialogTitle {
+        id: title
+        objectName: "connectTitle"
         width: parent.width
         text: Design.titles.dialogConnectTitle
-        textStyle: Design.textSwitch(Design.basic.styleName40, Design.classic.styleName50, Design.modern.styleName42)
-        color: dialogConnect.textColor
-        horizontalAlignment: Text.AlignHCenter
     }
-    WidgetAppText {
-        objectName: "message"
+    DialogMessage {
+        id: message
+        objectName: "connectMessage"
         width: parent.width
         text: Design.texts.dialogConnectMessage
-        textStyle: Design.textSwitch(Design.basic.styleMedium20, Design.classic.styleMedium20, Design.modern.styleMedium20)
-        color: dialogConnect.textColor
-        horizontalAlignment: Text.AlignHCenter
+    }
+    Item {
+        width: 1
+        height: DisplayScale.h(10)
+    }
+    WidgetAppField {
+        id: field
+        objectName: "codeField"
+        width: parent.width
+        hint: Design.texts.dialogConnectFieldHint
+        label: Design.texts.dialogConnectErrorCode
+        showLabel: connectState.isErrorCode
+        isError: connectState.isErrorCode
+        onChanged: text => connectState.code = text
+    }
+    Item {
+        width: 1
+        height: DisplayScale.h(20)
+    }
+    WidgetAppButton {
+        objectName: "connectButton"
+        width: parent.width
+        text: Design.texts.dialogConnectButton
+        isEnabled: connectState.canSubmit
+        onTap: () => {
+            field.releaseFocus();
+            connectState.onButtonTap();
+        }
     }
 }

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // Draws the navigator's routes above the home screen, newest on top: pages fade or slide in, dialogs
 // sit in the general dialog frame. A route keeps its delegate (and its state) until it is closed.

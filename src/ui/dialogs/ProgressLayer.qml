@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The blocking progress overlay above everything: the design's preloader tone (or the dialog barrier
 // colour) with the designed progress indicator in the middle. It takes every tap while shown.
@@ -12,9 +11,9 @@ Item {
     opacity: shown ? 1 : 0
     Behavior on opacity { NumberAnimation { duration: 500 } }
 
-    Rectangle {
+    DialogBarrier {
+        objectName: "ProgressLayer_barrier"
         anchors.fill: parent
-        readonly property color barrier: Design.configSwitch(Qt.rgba(0, 0, 0, 102 / 255), Qt.rgba(Design.classic.colorSuperDark303030.r, Design.classic.colorSuperDark303030.g, Design.classic.colorSuperDark303030.b, 204 / 255), Qt.rgba(0, 0, 0, 102 / 255))
         color: Design.preloaderTone !== undefined ? Design.preloaderTone : barrier
     }
     MouseArea {

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The message bar: a full-width strip at the top with white centred text; a tap closes it.
 Item {
@@ -28,8 +27,8 @@ Item {
             color: "#FFFFFF"
             font.family: "Roboto"
             font.pixelSize: 16
-            lineHeightMode: Text.ProportionalHeight
-            lineHeight: 1.5
+            lineHeightMode: Text.FixedHeight
+            lineHeight: font.pixelSize * 1.5
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
         }

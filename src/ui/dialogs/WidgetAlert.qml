@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // An alert inside the general dialog: error label, title, message and one or two buttons; with a
 // countdown the primary button shows the time left and is pressed when it runs out.
@@ -19,8 +18,6 @@ Column {
     // An absent text arrives as undefined, a present one (even empty) as a string.
     readonly property bool hasMessage: typeof message === "string"
     readonly property bool hasSecondary: typeof secondaryButtonText === "string"
-    readonly property color textColor: Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicD8D8D8,
-                                                           Design.isLight ? Design.modern.colorBasicF0F0F0 : Design.modern.colorBasic202020)
     readonly property real messageWidth: DisplayScale.f(300)
     width: Math.max(messageWidth, Math.min(titleText.implicitWidth, DisplayScale.w(560)))
 
@@ -49,17 +46,11 @@ Column {
             objectName: "errorLabel"
             visible: alert.isError && !Design.onlyBasic
         }
-        WidgetAppText {
+        DialogTitle {
             id: titleText
             objectName: "title"
             width: alert.width
             text: Design.isUpperCase ? alert.title.toUpperCase() : alert.title
-            textStyle: Design.textSwitch(Design.basic.styleName40, Design.classic.styleName50, Design.modern.styleName42)
-            weight: Design.configSwitch(Font.Medium, -1, Font.ExtraBold)
-            color: alert.textColor
-            horizontalAlignment: Text.AlignHCenter
-            maximumLineCount: 8
-            elide: Text.ElideRight
         }
         ErrorLabel {
             objectName: "errorLabelBelow"
@@ -71,15 +62,12 @@ Column {
         height: DisplayScale.h(10)
         visible: alert.hasMessage
     }
-    WidgetAppText {
+    DialogMessage {
         objectName: "message"
         anchors.horizontalCenter: parent.horizontalCenter
         width: alert.messageWidth
         visible: alert.hasMessage
         text: alert.hasMessage ? alert.message : ""
-        textStyle: Design.textSwitch(Design.basic.styleMedium20, Design.classic.styleMedium20, Design.modern.styleMedium20)
-        color: alert.textColor
-        horizontalAlignment: Text.AlignHCenter
     }
     Item {
         width: 1

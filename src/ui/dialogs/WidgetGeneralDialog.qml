@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The frame of every dialog: a dimmed backdrop and a rounded panel that scrolls its content when it
 // is taller than the screen. Cancelable dialogs close on the backdrop and on the close icon.
@@ -23,11 +22,9 @@ Item {
     }
     Behavior on opacity { NumberAnimation { duration: 200 } }
 
-    Rectangle {
+    DialogBarrier {
         objectName: "WidgetGeneralDialog_background"
         anchors.fill: parent
-        readonly property color tone: Design.configSwitch(Design.basic.colorPlain000000, Design.classic.colorSuperDark303030, Design.modern.colorPlain000000)
-        color: Qt.rgba(tone.r, tone.g, tone.b, Design.configSwitch(102, 204, 102) / 255)
         Accessible.name: dialog.name
 
         MouseArea {
@@ -66,6 +63,9 @@ Item {
             objectName: "WidgetGeneralDialog_Close"
             visible: dialog.isCancelable
             asset: "assets/icons/close.32.svg"
+            // Drawn in the panel's text colour, so it shows on the dark modern panel too.
+            color: Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicD8D8D8,
+                                       Design.isLight ? Design.modern.colorBasicF0F0F0 : Design.modern.colorBasic202020)
             size: 32
             anchors.top: parent.top
             anchors.right: parent.right

@@ -28,8 +28,9 @@ int CarouselPaging::indexOf(int page, int count) {
 }
 
 int CarouselPaging::pageLimit() const {
-    // Turning by itself the carousel jumps back near the start; only a million swipes get this far.
-    return 1'000'000;
+    // Turning by itself the carousel jumps back near the start; only thousands of swipes forward get
+    // this far. (A ListView of millions of pages stalls when it is created.)
+    return 10'000;
 }
 
 void CarouselPaging::setCount(int count) {

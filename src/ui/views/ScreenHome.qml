@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The single screen: the idle carousel, or the guest panel beside the order with the payment dialog
 // over both. A double tap anywhere shows the staff controls for a while.
@@ -33,12 +32,21 @@ Item {
         sourceComponent: WidgetIdle {}
     }
     WidgetAppScaffold {
+        id: scaffold
         objectName: "HomeScreen_ScaffoldKey"
         anchors.fill: parent
         visible: !homeState.isIdle
         setsSystemOverlay: false
         backgroundColor: Design.configSwitch(Design.basic.colorPlainFFFFFF, Design.classic.colorBasic080808, Design.modern.colorGeneralFF6060)
-        onWidthChanged: if (visible) homeState.logScreenParams(width, height)
+        // Every build of the two panels (a new context, design or screen size) says what it fills.
+        Component.onCompleted: if (visible) homeState.logScreenParams(width, height)
+        Connections {
+            target: homeState
+            function onChanged() {
+                if (!homeState.isIdle)
+                    homeState.logScreenParams(scaffold.width, scaffold.height);
+            }
+        }
 
         Rectangle {
             id: leftPanel
@@ -73,6 +81,8 @@ Item {
             width: parent.width - leftPanel.width
             height: parent.height
             showSettings: homeState.showSettings
+            onTapSettings: homeState.onTapSettings()
+            onTapDebug: homeState.onTapDebug()
         }
         Loader {
             objectName: "payment"

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // Press feedback around any tappable element: shrinks to 95 % over 100 ms, then taps. Taps during
 // a running press are dropped. A tap is this element's alone: what lies behind does not get it too.

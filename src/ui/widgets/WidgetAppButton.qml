@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The designed primary button. `onTap` may return a Promise: taps are ignored until it settles, and
 // always while the button is disabled.

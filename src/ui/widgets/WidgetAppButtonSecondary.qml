@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The designed outlined button; taps while a previous one is handled are ignored.
 HapticWidget {

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // A line in the preset's divider colour: horizontal across the width, or vertical down the height.
 Item {

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The underlined single-line input of the pairing dialog: a fading label above, the input, and an
 // underline that shows the error and the focus.
@@ -25,6 +24,13 @@ Column {
             ? Design.configSwitch(Design.basic.color101010, Design.classic.colorDark808080, Design.modern.colorDark583030)
             : lineColor
     signal changed(string text)
+
+    function focusInput() {
+        input.forceActiveFocus();
+    }
+    function releaseFocus() {
+        input.focus = false;
+    }
 
     Item {
         width: 1
@@ -51,6 +57,7 @@ Column {
         font: field.textStyle.font
         color: field.textColor
         horizontalAlignment: TextInput.AlignHCenter
+        inputMethodHints: Qt.ImhNoAutoUppercase
         cursorDelegate: Rectangle { width: 2; color: field.textColor; visible: input.activeFocus }
         onTextEdited: field.changed(text)
 

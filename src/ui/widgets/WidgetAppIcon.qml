@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // An SVG asset tinted in one colour (the preset's icon colour unless given); a tap calls onTap.
 Image {

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // The designed progress indicator: the design's preloader asset, or four dots in a 2 × 2 grid
 // turning once a second.

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // A screen: background colour and body. With setsSystemOverlay it also tells the platform whether
 // the status-bar icons go light or dark (nothing to set on the desktop).

@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // A text in one of the design's font descriptions (Design.textSwitch or a preset role).
 Text {
@@ -9,7 +8,8 @@ Text {
     // A weight of its own in place of the style's; -1 keeps the style's.
     property int weight: -1
     font: weight < 0 ? textStyle.font : UiTools.withWeight(textStyle.font, weight)
-    lineHeightMode: Text.ProportionalHeight
-    lineHeight: textStyle.lineHeight
+    // The design's line height is a multiple of the font size, not of the font's own line spacing.
+    lineHeightMode: Text.FixedHeight
+    lineHeight: textStyle.lineHeight * textStyle.pixelSize
     wrapMode: Text.WordWrap
 }

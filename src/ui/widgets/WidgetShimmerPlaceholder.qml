@@ -1,6 +1,5 @@
 import QtQuick
 import GuestScreen
-import GuestScreen.Services
 
 // A full-width box with a light sweeping across it, shown while an image loads.
 Rectangle {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "JsonSerializableModel.h"
+
+#include <QString>
+
+class QQuickWindow;
+
+// Every text a window shows, as a guest reads it: top to bottom, and left to right within a row. Each
+// entry has "text", "x", "y", "width", "height" (pixels in the window), "color" ("#RRGGBB"), "pixelSize"
+// and "weight". A text counts when it is visible, not transparent, and not clipped away entirely.
+class VisibleTexts {
+public:
+    static Json collect(QQuickWindow& window);
+    // The collection as JSON text in `path`; false (logged) when it cannot be written.
+    static bool write(QQuickWindow& window, const QString& path);
+};

@@ -1,0 +1,169 @@
+#include "ServiceDishImages.h"
+
+#include "EventDishImageLoaded.h"
+#include "Log.h"
+#include "NetworkImageCache.h"
+#include "Registry.h"
+#include "ServiceHalvexDesign.h"
+#include "ToolsEventBus.h"
+#include "ToolsMapper.h"
+#include "ToolsStorage.h"
+
+#include <QAbstractNetworkCache>
+#include <QBuffer>
+#include <QCoro/QCoroNetworkReply>
+#include <QElapsedTimer>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <memory>
+
+namespace {
+const QString colorLeft = QStringLiteral("color_left");
+const QString colorRight = QStringLiteral("color_right");
+const QByteArray acceptedTypes = "image/png,image/bmp,image/jpg,image/tiff,image/gif,image/jpeg,image/webp";
+
+bool readsPixelColor(const std::optional<QString>& mode) {
+    return mode == colorLeft || mode == colorRight;
+}
+
+// The colour is read from one 8-bit pixel; deeper or packed pictures are refused.
+bool hasEightBitChannels(const QImage& image) {
+    switch (image.format()) {
+    case QImage::Format_Indexed8:
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Alpha8:
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGB888:
+    case QImage::Format_BGR888:
+    case QImage::Format_RGBX8888:
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// "h:mm:ss.uuuuuu"
+QString durationText(qint64 nanoseconds) {
+    const qint64 micros = nanoseconds / 1000;
+    const qint64 seconds = micros / 1000000;
+    return QStringLiteral("%1:%2:%3.%4")
+        .arg(seconds / 3600)
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+        .arg(micros % 1000000, 6, 10, QLatin1Char('0'));
+}
+
+int storedConcurrentFetches() {
+    if (!di.isRegistered<ToolsStorage>() || !di.get<ToolsStorage>().isReady())
+        return 10;
+    bool ok = false;
+    const int value =
+        di.get<ToolsStorage>().getString(QStringLiteral("ServiceDishImages.keyConcurrentFetches")).toInt(&ok);
+    return ok ? value : 10;
+}
+} // namespace
+
+ServiceDishImages::ServiceDishImages()
+    : m_network(di.get<NetworkImageCache>().create(this))
+    , m_concurrentFetches(storedConcurrentFetches()) {}
+
+ServiceDishImages::ServiceDishImages(QNetworkAccessManager& network)
+    : m_network(&network)
+    , m_concurrentFetches(storedConcurrentFetches()) {}
+
+void ServiceDishImages::_checkDesign() {
+    const std::optional<QString>& mode = di.get<ServiceHalvexDesign>().designConfig().backgroundDish;
+    if (mode == m_backgroundDishMode)
+        return;
+    m_backgroundDishMode = mode;
+    m_colors.clear();
+}
+
+QCoro::Task<QByteArray> ServiceDishImages::getImageFile(QUrl url) {
+    _checkDesign();
+    co_return co_await _fetchAndCacheImage(std::move(url));
+}
+
+std::optional<QByteArray> ServiceDishImages::getFileFromCache(const QUrl& url) const {
+    QAbstractNetworkCache* cache = m_network->cache();
+    if (!cache)
+        return std::nullopt;
+    const std::unique_ptr<QIODevice> file(cache->data(url));
+    if (!file)
+        return std::nullopt;
+    return file->readAll();
+}
+
+QCoro::Task<QByteArray> ServiceDishImages::downloadFile(QUrl url) {
+    QNetworkRequest request(url);
+    request.setRawHeader("Accept", acceptedTypes);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    std::unique_ptr<QNetworkReply> reply(m_network->get(request));
+    co_await reply.get();
+    if (reply->error() != QNetworkReply::NoError)
+        throw std::runtime_error(reply->errorString().toStdString());
+    co_return reply->readAll();
+}
+
+QCoro::Task<QByteArray> ServiceDishImages::_fetchAndCacheImage(QUrl url) {
+    ++m_activeFetches;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    const QString address = url.toString();
+    try {
+        std::optional<QByteArray> bytes = getFileFromCache(url);
+        const bool fromCache = bytes.has_value();
+        if (!fromCache)
+            bytes = co_await downloadFile(url);
+        if (readsPixelColor(m_backgroundDishMode) && !m_colors.contains(address)) {
+            m_colors.insert(address, extractColor(*bytes));
+            di.get<ToolsEventBus>().post(EventDishImageLoaded(address));
+        }
+        logI(QStringLiteral("Конец загрузки изображения. Время[%1] Кеш[%2] Очередь[%3] url[%4]")
+                 .arg(durationText(elapsed.nsecsElapsed()),
+                      fromCache ? QStringLiteral("true") : QStringLiteral("false"))
+                 .arg(m_activeFetches)
+                 .arg(address));
+        --m_activeFetches;
+        co_return *bytes;
+    } catch (const std::exception& error) {
+        logE(QStringLiteral("Ошибка при загрузке изображения: %1").arg(address), error);
+        --m_activeFetches;
+        throw;
+    }
+}
+
+std::optional<QColor> ServiceDishImages::getColor(const QString& url) {
+    _checkDesign();
+    const QString mode = m_backgroundDishMode.value_or(QString());
+    if (mode.isEmpty() || mode == QLatin1String("default"))
+        return std::nullopt;
+    if (readsPixelColor(mode)) {
+        if (url.isEmpty() || !m_colors.contains(url))
+            return std::nullopt;
+        return m_colors.value(url);
+    }
+    try {
+        return ToolsMapper::asColor(mode);
+    } catch (const std::invalid_argument&) {
+        return std::nullopt;
+    }
+}
+
+QColor ServiceDishImages::extractColor(const QByteArray& bytes) const {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw std::runtime_error("the picture cannot be decoded: " + reader.errorString().toStdString());
+    if (!hasEightBitChannels(image))
+        throw std::runtime_error("the picture's pixels are not 8 bits per channel");
+    const int x = m_backgroundDishMode == colorLeft ? 0 : image.width() - 1;
+    return image.pixelColor(x, image.height() - 1);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QUrl>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// The dish pictures' loader over the shared network image cache: asks the server for image types
+// only, logs each load with its time and whether the cache answered, and, when the design's
+// "background_dish" asks for it, reads the bottom-left or bottom-right pixel of each picture as the
+// background colour of the dish's card (announced once per address with EventDishImageLoaded).
+class ServiceDishImages : public QObject {
+    Q_OBJECT
+    /** @brief The stored concurrent-fetch figure (10 unless the setting holds an integer); informative only.
+     */
+    Q_PROPERTY(int concurrentFetches READ concurrentFetches CONSTANT)
+
+public:
+    // Over the screen's picture cache (NetworkImageCache).
+    ServiceDishImages();
+    // `network` carries the image cache; it outlives this service.
+    explicit ServiceDishImages(QNetworkAccessManager& network);
+
+    // The picture's bytes, from the cache or downloaded into it; throws when it cannot be loaded or,
+    // in a colour mode, its colour cannot be read.
+    QCoro::Task<QByteArray> getImageFile(QUrl url);
+    // The cached picture's bytes, if the cache holds it.
+    std::optional<QByteArray> getFileFromCache(const QUrl& url) const;
+    // The card background for the picture at `url` in the current mode, if any.
+    std::optional<QColor> getColor(const QString& url);
+    void clearCache() { m_colors.clear(); }
+
+    int concurrentFetches() const { return m_concurrentFetches; }
+    int activeFetches() const { return m_activeFetches; }
+
+private:
+    void _checkDesign();
+    QCoro::Task<QByteArray> _fetchAndCacheImage(QUrl url);
+    QCoro::Task<QByteArray> downloadFile(QUrl url);
+    QColor extractColor(const QByteArray& bytes) const;
+
+    QNetworkAccessManager* m_network;
+    QHash<QString, QColor> m_colors;
+    std::optional<QString> m_backgroundDishMode;
+    int m_activeFetches = 0;
+    int m_concurrentFetches = 10;
+};

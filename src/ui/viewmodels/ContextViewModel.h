@@ -1,0 +1,33 @@
+#pragma once
+
+#include "AppContext.h"
+
+#include <QObject>
+#include <memory>
+
+class EventBusSubscriber;
+
+// The base of the objects behind the guest views. Each reads what its view shows from the current
+// context and the design, formats every text there, and reads them again whenever the context, the
+// design or the display scale changes. A derived constructor calls refresh() once at its end.
+class ContextViewModel : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ContextViewModel(QObject* parent = nullptr);
+    ~ContextViewModel() override;
+
+protected:
+    // Reads the context and the design again and announces what changed.
+    virtual void refresh() = 0;
+
+    // The current context; an empty one while none is held.
+    static std::shared_ptr<const AppContext> context();
+    // The context's order; an empty one (no lines, default loyalty) when it has none.
+    static const Order& orderOf(const AppContext& context);
+    // The text after every amount: " ₽".
+    static QString currency();
+
+private:
+    std::shared_ptr<EventBusSubscriber> m_contextSubscription;
+};

@@ -1,0 +1,66 @@
+#include "OrderLinesModel.h"
+
+#include <algorithm>
+
+void OrderLinesModel::setLines(QList<OrderLine> lines) {
+    // Lines equal at both ends stay; of the differing middle, the overlap changes in place and the
+    // rest is inserted or removed at its end.
+    const qsizetype common = std::min(m_lines.size(), lines.size());
+    qsizetype head = 0;
+    while (head < common && m_lines[head] == lines[head])
+        ++head;
+    qsizetype tail = 0;
+    while (tail < common - head && m_lines[m_lines.size() - 1 - tail] == lines[lines.size() - 1 - tail])
+        ++tail;
+    const qsizetype oldMiddle = m_lines.size() - head - tail;
+    const qsizetype newMiddle = lines.size() - head - tail;
+    const qsizetype changed = std::min(oldMiddle, newMiddle);
+
+    for (qsizetype i = head; i < head + changed; ++i)
+        m_lines[i] = lines[i];
+    if (changed > 0)
+        Q_EMIT dataChanged(index(int(head)), index(int(head + changed - 1)));
+    const qsizetype at = head + changed;
+    if (newMiddle > oldMiddle) {
+        beginInsertRows({}, int(at), int(at + newMiddle - oldMiddle - 1));
+        for (qsizetype i = at; i < at + newMiddle - oldMiddle; ++i)
+            m_lines.insert(i, lines[i]);
+        endInsertRows();
+    } else if (oldMiddle > newMiddle) {
+        beginRemoveRows({}, int(at), int(at + oldMiddle - newMiddle - 1));
+        m_lines.remove(at, oldMiddle - newMiddle);
+        endRemoveRows();
+    }
+}
+
+int OrderLinesModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_lines.size());
+}
+
+QVariant OrderLinesModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_lines.size())
+        return {};
+    const OrderLine& line = m_lines[index.row()];
+    switch (role) {
+    case partsRole: {
+        QVariantList parts;
+        parts.reserve(line.parts.size());
+        for (const OrderLinePart& part : line.parts)
+            parts.append(QVariant::fromValue(part));
+        return parts;
+    }
+    case isFirstRole:
+        return line.isFirst;
+    case isLastRole:
+        return line.isLast;
+    case bottomGapRole:
+        return line.bottomGap;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> OrderLinesModel::roleNames() const {
+    return {
+        {partsRole, "parts"}, {isFirstRole, "isFirst"}, {isLastRole, "isLast"}, {bottomGapRole, "bottomGap"}};
+}

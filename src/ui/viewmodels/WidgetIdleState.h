@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ContextViewModel.h"
+
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+// The idle carousel's pictures: the context's greeting promo images without those that failed. A
+// picture that cannot be shown is logged and left out from then on, so the carousel and its
+// indicator shrink by one.
+class WidgetIdleState : public ContextViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    /** @brief Picture addresses in the order received. */
+    Q_PROPERTY(QStringList images READ images NOTIFY changed)
+
+public:
+    explicit WidgetIdleState(QObject* parent = nullptr);
+
+    QStringList images() const { return m_images; }
+
+    // A page's picture failed: logged as "errorWidget {url}"; the carousel drops it on the next turn
+    // of the event loop.
+    Q_INVOKABLE void onPageImageError(const QString& url, const QString& error);
+    // A picture failed while loading ahead: logged as "Failed show {url}" and dropped at once.
+    Q_INVOKABLE void onPreloadError(const QString& url, const QString& error);
+
+Q_SIGNALS:
+    void changed();
+
+protected:
+    void refresh() override;
+
+private:
+    void dropFailed();
+
+    QStringList m_images;
+};

@@ -1,0 +1,114 @@
+#include "WidgetOrderState.h"
+
+#include "AppTranslates.h"
+#include "Registry.h"
+#include "ServiceDisplayScale.h"
+
+#include <QFontMetricsF>
+#include <cmath>
+
+namespace {
+// The narrowest price cell, in reference units.
+constexpr double minPriceWidth = 70;
+} // namespace
+
+WidgetOrderState::WidgetOrderState(QObject* parent)
+    : ContextViewModel(parent)
+    , m_lines(this) {
+    refresh();
+}
+
+void WidgetOrderState::refresh() {
+    m_context = context();
+    const QList<OrderItem>& items = order().orderItems;
+    QList<OrderLine> lines;
+    lines.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        lines.append(OrderLine::from(items[i], i == 0, i == items.size() - 1));
+    m_lines.setLines(std::move(lines));
+    measurePriceWidth();
+    Q_EMIT changed();
+    QMetaObject::invokeMethod(this, &WidgetOrderState::linesApplied, Qt::QueuedConnection);
+}
+
+void WidgetOrderState::setPriceStyle(const QVariantMap& style) {
+    if (m_priceStyle == style)
+        return;
+    m_priceStyle = style;
+    Q_EMIT fontsChanged();
+    measurePriceWidth();
+}
+
+void WidgetOrderState::setModifierPriceStyle(const QVariantMap& style) {
+    if (m_modifierPriceStyle == style)
+        return;
+    m_modifierPriceStyle = style;
+    Q_EMIT fontsChanged();
+    measurePriceWidth();
+}
+
+void WidgetOrderState::measurePriceWidth() {
+    const QFontMetricsF product(m_priceStyle.value(QStringLiteral("font")).value<QFont>());
+    const QFontMetricsF modifier(m_modifierPriceStyle.value(QStringLiteral("font")).value<QFont>());
+    const QString suffix = currency();
+    double widest = di.get<ServiceDisplayScale>().w(minPriceWidth);
+    for (const OrderLine& line : m_lines.lines()) {
+        for (const OrderLinePart& part : line.parts) {
+            if (!part.hasPrice)
+                continue;
+            const QFontMetricsF& metrics = part.kind == QLatin1String("modifier") ? modifier : product;
+            widest =
+                std::max(widest, metrics.horizontalAdvance(part.amount) + metrics.horizontalAdvance(suffix));
+        }
+    }
+    // Whole pixels, so that rounding in the text layout never wraps a figure.
+    widest = std::ceil(widest);
+    if (widest == m_priceWidth)
+        return;
+    m_priceWidth = widest;
+    Q_EMIT priceWidthChanged();
+}
+
+QString WidgetOrderState::title() const {
+    const QString title = AppTranslates::toUpperCaseIfDefault(AppTranslates::Key::orderTitle);
+    const auto& number = order().number;
+    return number ? title + QLatin1Char(' ') + *number : title;
+}
+
+bool WidgetOrderState::showPromo() const {
+    return order().loyalty.loyaltyEnabled;
+}
+
+bool WidgetOrderState::showBonus() const {
+    return order().loyalty.bonusEarnEnabled;
+}
+
+QString WidgetOrderState::promotionsLabel() const {
+    return AppTranslates::toUpperCaseIfDefault(AppTranslates::Key::orderPromotions);
+}
+
+QString WidgetOrderState::promotionsCount() const {
+    return QString::number(order().loyalty.promotionsApplied);
+}
+
+bool WidgetOrderState::promotionsHighlighted() const {
+    return order().loyalty.promotionsApplied > 0;
+}
+
+QString WidgetOrderState::bonusLabel() const {
+    const bool client = order().client.has_value();
+    return AppTranslates::toUpperCaseIfDefault(client ? AppTranslates::Key::orderFutureBonuses
+                                                      : AppTranslates::Key::orderFutureBonusesAnonym);
+}
+
+double WidgetOrderState::bonusPoints() const {
+    return double(order().loyalty.orderPointsEarned);
+}
+
+QString WidgetOrderState::bonusPrefix() const {
+    return bonusPoints() >= 1 ? QStringLiteral("+ ") : QString();
+}
+
+bool WidgetOrderState::bonusHighlighted() const {
+    return order().loyalty.orderPointsEarned > 0;
+}

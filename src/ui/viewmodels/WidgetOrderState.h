@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ContextViewModel.h"
+#include "OrderLinesModel.h"
+
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+// What the order view shows of the current order: the title with the order's number, the lines, the
+// common width of the price column and the promo block. The view hands it the fonts of its price
+// cells, so that the column is measured over every line, drawn or not.
+class WidgetOrderState : public ContextViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    /** @brief "ЗАКАЗ 42": the title, then the order's number as received. */
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(OrderLinesModel* lines READ lines CONSTANT)
+    /** @brief The product price cells' text style (a font description of the design): amount and " ₽". */
+    Q_PROPERTY(QVariantMap priceStyle READ priceStyle WRITE setPriceStyle NOTIFY fontsChanged)
+    /** @brief The modifiers' amount text style. */
+    Q_PROPERTY(QVariantMap modifierPriceStyle READ modifierPriceStyle WRITE setModifierPriceStyle NOTIFY
+                   fontsChanged)
+    /** @brief The currency text after every amount. */
+    Q_PROPERTY(QString currency READ currency NOTIFY changed)
+    /** @brief Width in pixels of every price cell: the widest of the order, at least 70 scaled. */
+    Q_PROPERTY(double priceWidth READ priceWidth NOTIFY priceWidthChanged)
+    /** @brief The promo block is shown (loyalty on). */
+    Q_PROPERTY(bool showPromo READ showPromo NOTIFY changed)
+    /** @brief The bonus box beside the promotions box. */
+    Q_PROPERTY(bool showBonus READ showBonus NOTIFY changed)
+    Q_PROPERTY(QString promotionsLabel READ promotionsLabel NOTIFY changed)
+    Q_PROPERTY(QString promotionsCount READ promotionsCount NOTIFY changed)
+    Q_PROPERTY(bool promotionsHighlighted READ promotionsHighlighted NOTIFY changed)
+    Q_PROPERTY(QString bonusLabel READ bonusLabel NOTIFY changed)
+    /** @brief The points the guest earns, for the counter. */
+    Q_PROPERTY(double bonusPoints READ bonusPoints NOTIFY changed)
+    /** @brief "+ " before one point or more. */
+    Q_PROPERTY(QString bonusPrefix READ bonusPrefix NOTIFY changed)
+    Q_PROPERTY(bool bonusHighlighted READ bonusHighlighted NOTIFY changed)
+
+public:
+    explicit WidgetOrderState(QObject* parent = nullptr);
+
+    QString title() const;
+    OrderLinesModel* lines() { return &m_lines; }
+    double priceWidth() const { return m_priceWidth; }
+    bool showPromo() const;
+    bool showBonus() const;
+    QString promotionsLabel() const;
+    QString promotionsCount() const;
+    bool promotionsHighlighted() const;
+    QString bonusLabel() const;
+    double bonusPoints() const;
+    QString bonusPrefix() const;
+    bool bonusHighlighted() const;
+
+    QVariantMap priceStyle() const { return m_priceStyle; }
+    QVariantMap modifierPriceStyle() const { return m_modifierPriceStyle; }
+    void setPriceStyle(const QVariantMap& style);
+    void setModifierPriceStyle(const QVariantMap& style);
+
+Q_SIGNALS:
+    void changed();
+    void fontsChanged();
+    void priceWidthChanged();
+    // A new context was applied to the lines (announced once the event loop is back, after the list
+    // took the rows in); the view follows the newest line.
+    void linesApplied();
+
+protected:
+    void refresh() override;
+
+private:
+    const Order& order() const { return orderOf(*m_context); }
+    void measurePriceWidth();
+
+    std::shared_ptr<const AppContext> m_context;
+    OrderLinesModel m_lines;
+    QVariantMap m_priceStyle;
+    QVariantMap m_modifierPriceStyle;
+    double m_priceWidth = 0;
+};

@@ -1,0 +1,238 @@
+import QtQuick
+import GuestScreen
+
+// One promotion as a poster: its picture, its labels and its name, laid out the preset's way.
+// A picture that cannot be shown is reported with imageFailed and the preset's stub stands in.
+Item {
+    id: promo
+    objectName: "WidgetPromo"
+    property string name
+    property var tags: []
+    // The labels in capitals unless the design keeps their case.
+    property var titleTags: []
+    property string imageUrl
+    // The only promotion of the bar: no room is kept for the page indicator.
+    property bool single: false
+    signal imageFailed(string url)
+
+    Accessible.name: name
+
+    QtObject {
+        id: look
+        readonly property Component layout: Design.configSwitch(basicLayout, classicLayout, modernLayout)
+        readonly property var chipStyle: Design.textSwitch(Design.basic.styleSmall12, Design.classic.styleSmall12,
+                                                           Design.modern.styleSmall14)
+        // Label chips: the first label stands out.
+        readonly property color basicFirstChip: Design.basic.colorGeneralFF1E1E
+        readonly property color basicChip: Design.basic.color101010
+        readonly property color basicChipText: Design.basic.colorBasicF8F8F8
+        readonly property color classicFirstChip: Design.classic.colorGeneralD1B155
+        readonly property color classicChip: Design.classic.colorBasic080808
+        readonly property color classicChipText: Design.bannerLabelTextColor !== undefined ? Design.bannerLabelTextColor
+                                                                                            : Design.classic.colorBasicD8D8D8
+        readonly property color modernFirstChip: Design.modern.colorGeneralFF6060
+        readonly property color modernChip: Design.modern.colorSecondaryFFDC60
+        readonly property color modernChipText: Design.bannerLabelTextColor !== undefined ? Design.bannerLabelTextColor
+                                                                                           : Design.modern.colorSecondaryFFDC60
+        readonly property color classicBackground: Design.classic.colorPlain000000
+        readonly property color classicFrame: Design.classic.colorSecondary625225
+        readonly property color modernLines: Design.modern.colorBasicD0D0D0
+    }
+
+    Loader {
+        anchors.fill: parent
+        sourceComponent: look.layout
+    }
+
+    // The picture filling the card, as wide as the card and standing on its bottom edge.
+    component BackgroundImage: Item {
+        WidgetFitWidthImage {
+            id: picture
+            anchors.fill: parent
+            visible: status === Image.Ready
+            source: promo.imageUrl
+            onStatusChanged: if (status === Image.Error) promo.imageFailed(promo.imageUrl)
+        }
+        WidgetShimmerPlaceholder {
+            anchors.fill: parent
+            visible: picture.status === Image.Loading
+        }
+        WidgetPromoStub {
+            anchors.fill: parent
+            visible: promo.imageUrl === "" || picture.status === Image.Error
+        }
+    }
+    component Chip: Rectangle {
+        property alias text: label.text
+        property alias textColor: label.color
+        property real sidePadding: DisplayScale.w(5)
+        implicitWidth: label.implicitWidth + 2 * sidePadding
+        Text {
+            id: label
+            x: parent.sidePadding
+            width: parent.width - 2 * parent.sidePadding
+            anchors.verticalCenter: parent.verticalCenter
+            font: look.chipStyle.font
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+    }
+
+    Component {
+        id: basicLayout
+        Item {
+            BackgroundImage {
+                anchors.fill: parent
+            }
+            Row {
+                id: basicChips
+                objectName: "labels"
+                x: DisplayScale.w(20)
+                y: DisplayScale.h(20)
+                spacing: DisplayScale.w(5)
+                Repeater {
+                    model: promo.tags
+                    Chip {
+                        required property string modelData
+                        required property int index
+                        height: DisplayScale.h(20)
+                        radius: 4
+                        color: index === 0 ? look.basicFirstChip : look.basicChip
+                        text: modelData
+                        textColor: look.basicChipText
+                    }
+                }
+            }
+            WidgetPromoName {
+                x: DisplayScale.w(20)
+                width: parent.width - 2 * DisplayScale.w(20)
+                anchors.top: basicChips.bottom
+                anchors.topMargin: DisplayScale.h(10)
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: DisplayScale.h(20) + (promo.single ? 0 : DisplayScale.h(40))
+                name: promo.name
+                maxLines: 3
+            }
+        }
+    }
+
+    Component {
+        id: classicLayout
+        Rectangle {
+            color: look.classicBackground
+            readonly property real inset: DisplayScale.w(20)
+            readonly property real insetV: DisplayScale.h(20)
+            readonly property real line: DisplayScale.f(1.5)
+            BackgroundImage {
+                anchors.fill: parent
+            }
+            WidgetPromoImageToneClassic {
+                anchors.fill: parent
+            }
+            // The frame: top, both sides, and the two ends of the bottom.
+            Rectangle { x: parent.inset; y: parent.insetV; width: parent.width - 2 * parent.inset; height: parent.line; color: look.classicFrame }
+            Rectangle { x: parent.inset; y: parent.insetV; width: parent.line; height: parent.height - 2 * parent.insetV; color: look.classicFrame }
+            Rectangle { x: parent.width - parent.inset - parent.line; y: parent.insetV; width: parent.line; height: parent.height - 2 * parent.insetV; color: look.classicFrame }
+            Rectangle { x: parent.inset; y: parent.height - parent.insetV - parent.line; width: DisplayScale.w(100); height: parent.line; color: look.classicFrame }
+            Rectangle { x: parent.width - parent.inset - DisplayScale.w(100); y: parent.height - parent.insetV - parent.line; width: DisplayScale.w(100); height: parent.line; color: look.classicFrame }
+
+            Row {
+                id: classicChips
+                objectName: "labels"
+                anchors.right: parent.right
+                anchors.rightMargin: DisplayScale.w(20) + 15
+                y: DisplayScale.h(30) + DisplayScale.h(5)
+                spacing: DisplayScale.w(5)
+                Repeater {
+                    model: promo.tags
+                    Chip {
+                        required property string modelData
+                        required property int index
+                        height: 20
+                        sidePadding: 5
+                        color: index === 0 ? look.classicFirstChip : look.classicChip
+                        text: modelData
+                        textColor: look.classicChipText
+                    }
+                }
+            }
+            WidgetPromoName {
+                x: DisplayScale.w(20) + 25
+                width: parent.width - 2 * (DisplayScale.w(20) + 25)
+                anchors.top: classicChips.bottom
+                anchors.topMargin: DisplayScale.h(25)
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: parent.insetV
+                name: promo.name
+                maxLines: 3
+            }
+        }
+    }
+
+    Component {
+        id: modernLayout
+        Item {
+            BackgroundImage {
+                anchors.fill: parent
+                anchors.margins: 10
+            }
+            // Darkens the upper part where the name stands.
+            Rectangle {
+                x: 10
+                y: 10
+                width: parent.width - 20
+                height: (parent.height - 20) * 63 / 110
+                gradient: Gradient {
+                    GradientStop { position: 0; color: "black" }
+                    GradientStop { position: 1; color: "transparent" }
+                }
+            }
+            Rectangle { width: 45; height: 2; color: look.modernLines }
+            Rectangle { x: parent.width - 45; width: 45; height: 2; color: look.modernLines }
+            Rectangle { width: 2; height: parent.height; color: look.modernLines }
+            Rectangle { x: parent.width - 2; width: 2; height: parent.height; color: look.modernLines }
+            Rectangle { y: parent.height - 1.5; width: 20; height: 1.5; color: look.modernLines }
+            Rectangle { x: parent.width - 20; y: parent.height - 2; width: 20; height: 2; color: look.modernLines }
+
+            WidgetPromoName {
+                id: modernName
+                x: 20 + 35
+                y: 20
+                width: parent.width - 2 * (20 + 35)
+                unboundedHeight: true
+                name: promo.name
+                maxLines: 2
+            }
+            Column {
+                objectName: "labels"
+                x: 20
+                width: parent.width - 40
+                anchors.top: modernName.bottom
+                anchors.topMargin: 10
+                anchors.bottom: parent.bottom
+                anchors.bottomMargin: 30
+                clip: true
+                Repeater {
+                    model: promo.titleTags
+                    Item {
+                        required property string modelData
+                        required property int index
+                        width: parent.width
+                        height: 30
+                        Chip {
+                            height: 30
+                            width: Math.min(implicitWidth, parent.width)
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            sidePadding: 10
+                            color: "transparent"
+                            border.width: 2
+                            border.color: index === 0 ? look.modernFirstChip : look.modernChip
+                            text: modelData
+                            textColor: index === 0 ? look.modernFirstChip : look.modernChipText
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

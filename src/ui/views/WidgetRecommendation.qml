@@ -1,0 +1,113 @@
+import QtQuick
+import GuestScreen
+
+// A recommended dish as a card: its picture, its name at the bar's shared size, its size and price.
+// The card takes the picture's background colour once it has been read.
+Rectangle {
+    id: card
+    objectName: "WidgetRecommendation"
+    // One entry of the bar's page: texts, measures and fonts of the card.
+    property var dish: ({})
+    property bool imageFailed: dish.imageUrl === ""
+
+    QtObject {
+        id: look
+        readonly property color background: Design.configSwitch(Design.basic.colorPlainFFFFFF, Design.classic.colorPlain000000,
+                                                                 Design.modern.colorPlain000000)
+        readonly property color name: Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicD8D8D8,
+                                                          Design.isDark ? Design.modern.colorBasic202020 : Design.modern.colorBasicF0F0F0)
+        readonly property color size: Design.configSwitch(Design.basic.colorDark606060, Design.classic.colorDark808080,
+                                                          Design.modern.colorBasicD0D0D0)
+        readonly property color modernPrice: Design.isDark ? Design.modern.colorBasic202020 : Design.modern.colorSecondaryFFDC60
+        readonly property color configuredPrice: Design.productListPriceTextColor !== undefined ? Design.productListPriceTextColor
+            : Design.configSwitch(Design.basic.colorGeneralFF1E1E, Design.classic.colorGeneralD1B155, modernPrice)
+        // A coloured card background asks for calmer prices.
+        readonly property color price: Design.hasBackgroundDish
+            ? Design.configSwitch(Design.basic.color101010, Design.classic.colorGeneralD1B155, configuredPrice)
+            : configuredPrice
+        readonly property color currency: Design.hasBackgroundDish
+            ? Design.configSwitch(Design.basic.color101010, Design.classic.colorDark808080, Design.modern.colorBasicD0D0D0)
+            : size
+        readonly property real radius: Design.roundedCard !== undefined ? Design.roundedCard : 15
+    }
+    WidgetRecommendationState {
+        id: cardState
+        imageUrl: card.dish.imageUrl
+    }
+
+    color: cardState.backgroundColor.valid ? cardState.backgroundColor : look.background
+    radius: look.radius
+    clip: true
+
+    Item {
+        id: pictureBox
+        width: card.width
+        height: card.dish.pictureHeight
+        Image {
+            id: picture
+            anchors.centerIn: parent
+            width: parent.width
+            height: Design.isProductImageRectangle ? parent.height
+                  : implicitWidth > 0 ? width * implicitHeight / implicitWidth : parent.height
+            fillMode: Design.isProductImageRectangle ? Image.PreserveAspectCrop : Image.Stretch
+            visible: status === Image.Ready
+            source: cardState.imageSource
+            asynchronous: true
+            onStatusChanged: if (status === Image.Error) card.imageFailed = true
+        }
+        WidgetShimmerPlaceholder {
+            anchors.fill: parent
+            visible: picture.status === Image.Loading
+        }
+        WidgetDishPlaceholder {
+            anchors.fill: parent
+            visible: card.imageFailed
+        }
+    }
+    Column {
+        x: card.dish.padding
+        y: pictureBox.height + card.dish.padding
+        width: card.width - 2 * card.dish.padding
+        spacing: 10
+
+        Text {
+            objectName: "dishName"
+            width: parent.width
+            height: card.dish.nameHeight
+            text: card.dish.name
+            font: card.dish.nameFont
+            color: look.name
+            wrapMode: Text.WordWrap
+            maximumLineCount: 2
+            elide: Text.ElideRight
+            lineHeightMode: Text.FixedHeight
+            lineHeight: card.dish.nameLineHeight
+        }
+        Item {
+            width: parent.width
+            height: card.dish.priceLineHeight
+            Text {
+                id: sizeLabel
+                objectName: "dishSize"
+                visible: text !== ""
+                text: card.dish.sizeText
+                font: card.dish.priceFont
+                color: look.size
+            }
+            Row {
+                anchors.right: parent.right
+                Text {
+                    objectName: "dishPrice"
+                    text: card.dish.priceText
+                    font: card.dish.priceFont
+                    color: look.price
+                }
+                Text {
+                    text: card.dish.currencyText
+                    font: card.dish.priceFont
+                    color: look.currency
+                }
+            }
+        }
+    }
+}

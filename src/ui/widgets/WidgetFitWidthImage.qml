@@ -1,0 +1,20 @@
+import QtQuick
+
+// A picture as wide as its box at its own proportions, standing on the box's bottom edge; what
+// reaches above the box is cut off.
+Item {
+    id: box
+    property alias source: picture.source
+    property alias status: picture.status
+    clip: true
+
+    Image {
+        id: picture
+        width: box.width
+        height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : 0
+        anchors.bottom: parent.bottom
+        sourceSize.width: Math.max(1, Math.round(box.width))
+        asynchronous: true
+        cache: true
+    }
+}

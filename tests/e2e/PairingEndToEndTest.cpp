@@ -1,0 +1,241 @@
+// The staff path through the real window, driven from outside like a person with a keyboard and a
+// pointer (xdotool on the test's X display): pairing by code, the status dialog, the settings PIN
+// and unpairing, against pos-sim and the test broker. Every step leaves a screenshot.
+#include "Broker.h"
+#include "JsonReader.h"
+#include "ProductProcess.h"
+#include "TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+#include <iostream>
+
+using namespace std::chrono_literals;
+
+namespace {
+const QString posTerminal = QStringLiteral("3f2a9c4e-1b7d-4e8a-9c3f-2a1b7d4e8a9c");
+const QString settingsPin = QStringLiteral("2580");
+
+// The output of a helper program, or a test failure.
+QString run(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(20000);
+    EXPECT_TRUE(finished && process.exitCode() == 0)
+        << program.toStdString() << ' ' << arguments.join(u' ').toStdString() << ": "
+        << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// Where a designed button in `fill` lies: the tallest band of rows that each hold a long run of
+// that exact colour. Thin lines of the same colour (an underline) lose against the button.
+QRect findFilled(const QImage& image, QColor fill) {
+    const QRgb wanted = fill.rgb();
+    QRect best;
+    QRect band;
+    for (int y = 0; y < image.height(); ++y) {
+        int left = -1;
+        int right = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            if ((image.pixel(x, y) & 0xFFFFFF) != (wanted & 0xFFFFFF))
+                continue;
+            if (left < 0)
+                left = x;
+            right = x;
+        }
+        if (left >= 0 && right - left >= 100) {
+            band = band.isNull() ? QRect(left, y, right - left + 1, 1)
+                                 : band.united(QRect(left, y, right - left + 1, 1));
+        } else {
+            if (band.height() > best.height())
+                best = band;
+            band = QRect();
+        }
+    }
+    return band.height() > best.height() ? band : best;
+}
+} // namespace
+
+class PairingEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(Broker::available()) << "the test broker is not running";
+        ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "runs on an X display (xvfb-run)";
+        ASSERT_TRUE(work.isValid());
+        password = QUuid::createUuid().toString(QUuid::Id128).left(18);
+        QDir().mkpath(buildPath(QStringLiteral("tests/e2e/artifacts")));
+    }
+
+    void TearDown() override {
+        if (HasFailure())
+            std::cerr << posSim.tail().toStdString() << "\n\n" << screen.tail(80).toStdString() << std::endl;
+        screen.stop();
+        posSim.stop();
+    }
+
+    void startPosSim() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("POS_SIM_AUTH_PASSWORD"), password);
+        environment.insert(QStringLiteral("POS_SIM_SETTINGS_PIN"), settingsPin);
+        const QString infoFile = work.filePath(QStringLiteral("pos-sim.json"));
+        posSim.start(buildPath(QStringLiteral("bin/pos-sim")),
+                     {QStringLiteral("--amqp-port"), QString::number(Broker::port()),
+                      QStringLiteral("--pos-terminal"), posTerminal, QStringLiteral("--info-file"), infoFile,
+                      QStringLiteral("--plugin-delay"), QStringLiteral("100")},
+                     environment);
+        ASSERT_TRUE(posSim.waitFor(pattern(QStringLiteral("^type \"help\"")), 0, 30s))
+            << "pos-sim did not start";
+        QFile file(infoFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const Json info = JsonReader::parse(file.readAll().toStdString());
+        baseUrl = QString::fromStdString(info["base_url"].get<std::string>());
+        pairingCode = QString::fromStdString(info["pairing_code"].get<std::string>());
+    }
+
+    // Unpaired, in a real window on the test's display.
+    void startScreen() {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+        environment.insert(QStringLiteral("GS_DATA_DIR"), work.filePath(QStringLiteral("screen")));
+        environment.insert(QStringLiteral("GUEST_SCREEN_CONFIG"),
+                           work.filePath(QStringLiteral("no-settings.json")));
+        for (const char* name : {"GS_AUTH_BASE_URL", "GS_TERMINALS_BASE_URL", "GS_PAYLOADS_BASE_URL"})
+            environment.insert(QString::fromLatin1(name), baseUrl);
+        environment.insert(QStringLiteral("GS_AUTH_PASSWORD"), password);
+        screen.start(buildPath(QStringLiteral("bin/guest-screen")),
+                     {QStringLiteral("--windowed"), QStringLiteral("1024x768")}, environment);
+        window = run(QStringLiteral("xdotool"),
+                     {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                      QStringLiteral("--name"), QStringLiteral("^Guest screen$")})
+                     .section(u'\n', 0, 0);
+        ASSERT_FALSE(window.isEmpty()) << "no window";
+        // Keys go where the pointer rests and the window has the input focus.
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("512"),
+                 QStringLiteral("384")});
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    }
+
+    void xdotool(const QStringList& arguments) { run(QStringLiteral("xdotool"), arguments); }
+    void click(QPoint at, int repeat = 1) {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()),
+                 QString::number(at.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+                 QString::number(repeat), QStringLiteral("--delay"), QStringLiteral("120"),
+                 QStringLiteral("1")});
+    }
+    void type(const QString& text) {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("60"), text});
+    }
+    void key(const QString& name) { xdotool({QStringLiteral("key"), name}); }
+
+    // What the window shows once its transitions have ended, kept as "{step}.png".
+    QImage shot(const QString& step) {
+        QThread::msleep(600);
+        QCoreApplication::processEvents();
+        const QString path = buildPath(QStringLiteral("tests/e2e/artifacts/pairing_%1.png")).arg(step);
+        run(QStringLiteral("import"), {QStringLiteral("-window"), window, path});
+        QImage image(path);
+        EXPECT_FALSE(image.isNull()) << step.toStdString();
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+    // The primary button of the dialog on top, in the basic preset's colour, seen and tapped.
+    void tapPrimary(const QString& step) {
+        const QRect button = findFilled(shot(step), QColor(0xFF, 0x1E, 0x1E));
+        ASSERT_GE(button.height(), 30) << step.toStdString() << ": no primary button on screen";
+        click(button.center());
+    }
+    std::optional<ProductProcess::Found> waitScreen(const QString& regex, qsizetype from = 0) {
+        return screen.waitFor(pattern(regex), from, 30s);
+    }
+
+    QTemporaryDir work;
+    QString password;
+    QString baseUrl;
+    QString pairingCode;
+    QString window;
+    ProductProcess posSim{QStringLiteral("pos-sim")};
+    ProductProcess screen{QStringLiteral("guest-screen")};
+};
+
+TEST_F(PairingEndToEnd, PairsByCodeShowsTheStatusAndUnpairsBehindThePin) {
+    ASSERT_NO_FATAL_FAILURE(startPosSim());
+    ASSERT_NO_FATAL_FAILURE(startScreen());
+    ASSERT_TRUE(waitScreen(QStringLiteral("checkConfig: нет привязки, открываем подключение")));
+
+    // A wrong code, typed without touching the screen: the field has the keyboard.
+    shot(QStringLiteral("1_unpaired"));
+    type(QStringLiteral("000000"));
+    ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("2_wrong_code_typed")));
+    ASSERT_TRUE(posSim.waitFor(pattern(QStringLiteral("HTTP GET /api/v1/payload/000000 -> 404")), 0, 30s));
+    ASSERT_TRUE(waitScreen(QStringLiteral("DialogConnect: код не найден или истек")));
+    const QImage refused = shot(QStringLiteral("3_wrong_code_refused"));
+
+    // The right code: tap the field, select what is there, type over it, press the button.
+    const QRect button = findFilled(refused, QColor(0xFF, 0x1E, 0x1E));
+    ASSERT_GE(button.height(), 30);
+    click(QPoint(button.center().x(), button.top() - 55));
+    key(QStringLiteral("ctrl+a"));
+    type(pairingCode);
+    const qsizetype beforeConfirm = screen.lines().size();
+    ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("4_code_typed")));
+    ASSERT_TRUE(posSim.waitFor(pattern(QStringLiteral("HTTP GET /api/v1/payload/%1 -> 200").arg(pairingCode)),
+                               0, 30s));
+    ASSERT_TRUE(waitScreen(QStringLiteral("WidgetAlert: Создано окно ошибки. title\\[Подключение\\]"),
+                           beforeConfirm));
+    ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("5_confirmation")));
+
+    // Registered and subscribed; the status dialog shows the till.
+    ASSERT_TRUE(posSim.waitFor(
+        pattern(QStringLiteral(
+            R"(HTTP PUT /api/v1/terminals/[0-9a-f-]{36}/components/guest-screen-app/connect -> 200)")),
+        0, 30s));
+    ASSERT_TRUE(posSim.waitFor(pattern(QStringLiteral(R"(subscribed screen\[)")), 0, 60s));
+    ASSERT_TRUE(
+        waitScreen(QStringLiteral(R"(sendSubscribe\[ручной\] контекст применен terminalIdКонтекста\[%1\])")
+                       .arg(literal(posTerminal))));
+    ASSERT_TRUE(waitScreen(QStringLiteral("WidgetAlert: Создано окно ошибки. title\\[Вы подключены")));
+    shot(QStringLiteral("6_status"));
+
+    // The status dialog closes on its backdrop. The till opens an order (the idle carousel has no
+    // staff controls); they come with a double tap.
+    click(QPoint(8, 8));
+    const qsizetype beforeOrder = screen.lines().size();
+    posSim.write(QStringLiteral("context ") + sourcePath(QStringLiteral("tests/data/contexts/order_anonymous_guest.json")));
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(Применяем app context .*orderOpened\[true\])"), beforeOrder));
+    shot(QStringLiteral("7_home"));
+    click(QPoint(200, 700), 2);
+    shot(QStringLiteral("8_staff_controls"));
+    click(QPoint(1024 - 20 - 16, 38));
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(open route \d+ \[settings_pin\])")));
+
+    // The PIN, typed at once; then the status dialog and its unpairing, confirmed.
+    type(settingsPin);
+    ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("9_pin_typed")));
+    const qsizetype beforeStatus = screen.lines().size();
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(open route \d+ \[status\])"), beforeStatus));
+    ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("10_status_from_settings")));
+    ASSERT_TRUE(
+        waitScreen(QStringLiteral("title\\[Подключение\\] message\\[Вы хотите отключить"), beforeStatus));
+    ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("11_unpair_confirmation")));
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(\[ServicePayloads.setData\] Вызван null)"), beforeStatus));
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(open route \d+ \[connect\])"), beforeStatus));
+    shot(QStringLiteral("12_unpaired_again"));
+
+    // The plug-in still publishes for the old till: the screen ignores it.
+    const qsizetype beforeContext = screen.lines().size();
+    posSim.write(QStringLiteral("context ") + sourcePath(QStringLiteral("tests/data/contexts/order_anonymous_guest.json")));
+    ASSERT_TRUE(
+        waitScreen(QStringLiteral(R"(Игнор сообщения от другого терминала\..*payloadTerminalId\[null\])"),
+                   beforeContext));
+    EXPECT_EQ(screen.indexOf(pattern(QStringLiteral("Применяем app context")), beforeContext), -1);
+    // The pairing dialog is not cancelable now: its backdrop keeps it.
+    click(QPoint(8, 8));
+    QThread::msleep(400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(screen.indexOf(pattern(QStringLiteral(R"(close route \d+ \[connect\])")), beforeContext), -1);
+}

@@ -1,0 +1,142 @@
+#include "EventDishImageLoaded.h"
+#include "Registry.h"
+#include "ServiceDishImages.h"
+#include "ToolsEventBus.h"
+#include "UiTestSupport.h"
+
+#include <QBuffer>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QRegularExpression>
+
+namespace {
+const QColor bottomLeft(200, 10, 10);
+const QColor bottomRight(10, 10, 200, 128);
+
+// A 4 × 3 picture with its bottom corners coloured, as PNG; `deep` stores 16 bits per channel.
+QByteArray png(bool deep = false) {
+    QImage image(4, 3, deep ? QImage::Format_RGBA64 : QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    image.setPixelColor(0, 2, bottomLeft);
+    image.setPixelColor(3, 2, bottomRight);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+} // namespace
+
+class DishImagesTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        auto* cache = new QNetworkDiskCache(&m_network);
+        cache->setCacheDirectory(dataDir() + QStringLiteral("/images"));
+        m_network.setCache(cache);
+        di.registerLazySingleton<ServiceDishImages>(
+            [this] { return std::make_shared<ServiceDishImages>(m_network); });
+        m_loaded = di.get<ToolsEventBus>().subscribe<EventDishImageLoaded>(
+            [this](const EventDishImageLoaded& event) { m_loadedUrls.append(event.url); });
+        m_server.answer(QStringLiteral("/dish.png"), 200, png());
+        m_server.answer(QStringLiteral("/deep.png"), 200, png(true));
+    }
+    void TearDown() override {
+        m_loaded->unsubscribe();
+        UiTest::TearDown();
+    }
+
+    void useMode(const char* mode) { loadDesign({{"background_dish", mode}}); }
+    ServiceDishImages& images() { return di.get<ServiceDishImages>(); }
+    QByteArray load(const QString& path) { return await(images().getImageFile(QUrl(m_server.url(path)))); }
+
+    QNetworkAccessManager m_network;
+    LoopbackHttpServer m_server;
+    std::shared_ptr<EventBusSubscriber> m_loaded;
+    QStringList m_loadedUrls;
+};
+
+TEST_F(DishImagesTest, APictureIsAskedForAsAnImageOnceAndThenServedFromTheCache) {
+    useMode("color_right");
+    const QString url = m_server.url(QStringLiteral("/dish.png"));
+    EXPECT_FALSE(images().getColor(url));
+    EXPECT_EQ(load(QStringLiteral("/dish.png")), png());
+    EXPECT_TRUE(m_server.lastRequestHead().contains(
+        "\r\nAccept: image/png,image/bmp,image/jpg,image/tiff,image/gif,image/jpeg,image/webp\r\n"));
+    EXPECT_EQ(images().getColor(url), bottomRight);
+    EXPECT_EQ(m_loadedUrls, QStringList{url});
+
+    // The second load: no request, no second event, the same colour for every card of that address.
+    EXPECT_EQ(load(QStringLiteral("/dish.png")), png());
+    EXPECT_EQ(m_server.requestCount(), 1);
+    EXPECT_EQ(m_loadedUrls.size(), 1);
+    EXPECT_EQ(images().activeFetches(), 0);
+    const QRegularExpression line(
+        QStringLiteral("Конец загрузки изображения\\. Время\\[0:00:\\d\\d\\.\\d{6}\\] Кеш\\[(true|false)\\] "
+                       "Очередь\\[1\\] url\\[%1\\]")
+            .arg(QRegularExpression::escape(url)));
+    QStringList flags;
+    for (const QString& logged : logLines())
+        if (const auto match = line.match(logged); match.hasMatch())
+            flags.append(match.captured(1));
+    EXPECT_EQ(flags, (QStringList{QStringLiteral("false"), QStringLiteral("true")}));
+}
+
+TEST_F(DishImagesTest, AModeChangeClearsTheColoursAndTheyAreReadAgain) {
+    useMode("color_right");
+    const QString url = m_server.url(QStringLiteral("/dish.png"));
+    load(QStringLiteral("/dish.png"));
+    useMode("color_left");
+    EXPECT_FALSE(images().getColor(url));
+    load(QStringLiteral("/dish.png"));
+    EXPECT_EQ(images().getColor(url), bottomLeft);
+    EXPECT_EQ(m_loadedUrls.size(), 2);
+    images().clearCache();
+    EXPECT_FALSE(images().getColor(url));
+}
+
+TEST_F(DishImagesTest, OtherModesReadNoPixel) {
+    struct Case {
+        const char* mode;
+        std::optional<QColor> color;
+    };
+    const std::vector<Case> cases{
+        {"default", std::nullopt},
+        {"", std::nullopt},
+        {"#336699", QColor(0x33, 0x66, 0x99)},
+        {"336699", QColor(0x33, 0x66, 0x99)},
+        {"not a colour", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        useMode(c.mode);
+        load(QStringLiteral("/dish.png"));
+        EXPECT_EQ(images().getColor(m_server.url(QStringLiteral("/dish.png"))), c.color) << c.mode;
+        // A fixed colour needs no picture at all.
+        EXPECT_EQ(images().getColor(QString()), c.color) << c.mode;
+    }
+    EXPECT_TRUE(m_loadedUrls.isEmpty());
+}
+
+TEST_F(DishImagesTest, APictureDeeperThanEightBitsFailsOnlyWhenItsColourIsRead) {
+    useMode("default");
+    EXPECT_EQ(load(QStringLiteral("/deep.png")), png(true));
+    useMode("color_left");
+    EXPECT_THROW(load(QStringLiteral("/deep.png")), std::exception);
+    const QString url = m_server.url(QStringLiteral("/deep.png"));
+    EXPECT_TRUE(logContains(QStringLiteral("Ошибка при загрузке изображения: ") + url));
+    EXPECT_FALSE(images().getColor(url));
+    EXPECT_TRUE(m_loadedUrls.isEmpty());
+    EXPECT_EQ(images().activeFetches(), 0);
+}
+
+TEST_F(DishImagesTest, ARefusedPictureFailsTheLoad) {
+    useMode("color_right");
+    m_server.answer(QStringLiteral("/gone.png"), 404, "no such picture");
+    EXPECT_THROW(load(QStringLiteral("/gone.png")), std::exception);
+    EXPECT_TRUE(logContains(QStringLiteral("Ошибка при загрузке изображения: ") +
+                            m_server.url(QStringLiteral("/gone.png"))));
+    EXPECT_EQ(images().activeFetches(), 0);
+    // A broken body is no picture either.
+    m_server.answer(QStringLiteral("/broken.png"), 200, "not a png");
+    EXPECT_THROW(load(QStringLiteral("/broken.png")), std::exception);
+}

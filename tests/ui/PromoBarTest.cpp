@@ -1,0 +1,248 @@
+#include "AppContext.h"
+#include "FontsLoader.h"
+#include "PromoBarPages.h"
+#include "Registry.h"
+#include "ServiceAppContext.h"
+#include "UiTestSupport.h"
+#include "WidgetPromoBarState.h"
+
+#include <QBuffer>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+Json dishJson(const QString& name, const char* weight = "250", const char* weightType = "г") {
+    return {{"name", name.toStdString()}, {"tags", Json::array()},   {"imageUrl", ""}, {"price", "1250"},
+            {"weight", weight},           {"weightType", weightType}};
+}
+
+Json promotionJson(const QString& name, const QString& imageUrl) {
+    return {
+        {"name", name.toStdString()}, {"tags", Json::array({"Акция"})}, {"imageUrl", imageUrl.toStdString()}};
+}
+
+QList<Recommendation> dishes(int count) {
+    QList<Recommendation> list;
+    for (int i = 0; i < count; ++i)
+        list.append(Recommendation::fromJson(JsonReader(dishJson(QStringLiteral("Блюдо %1").arg(i)))));
+    return list;
+}
+
+QList<Promotion> promotions(int count) {
+    QList<Promotion> list;
+    for (int i = 0; i < count; ++i)
+        list.append(Promotion::fromJson(
+            JsonReader(promotionJson(QStringLiteral("Акция %1").arg(i), QStringLiteral("p%1.png").arg(i)))));
+    return list;
+}
+
+// "4" for a page of four dishes, "P" for a promotion page.
+QString shapes(const QList<PromoBarPage>& pages) {
+    QStringList list;
+    for (const PromoBarPage& page : pages)
+        list.append(page.promotion ? QStringLiteral("P") : QString::number(page.recommendations.size()));
+    return list.join(QLatin1Char(' '));
+}
+} // namespace
+
+class PromoBarTest : public UiTest {
+protected:
+    void SetUp() override {
+        UiTest::SetUp();
+        FontsLoader::installFallbacks();
+    }
+
+    void setLoyalty(const Json& recommendations, const Json& promotions) {
+        QFile file(sourcePath(QStringLiteral("tests/data/contexts/order_loyalty_client.json")));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        Json context = Json::parse(file.readAll().toStdString());
+        context["order"]["loyalty"]["recommendations"] = recommendations;
+        context["order"]["loyalty"]["promotions"] = promotions;
+        di.get<ServiceAppContext>().setContext(AppContext::parse(context.dump()));
+    }
+};
+
+TEST_F(PromoBarTest, DishesComeInPagesOfFourThenOnePagePerPromotion) {
+    struct Case {
+        int dishes;
+        int promotions;
+        const char* pages;
+    };
+    const std::vector<Case> cases{
+        {5, 2, "4 1 P P"}, {0, 0, ""}, {0, 1, "P"}, {4, 0, "4"}, {8, 1, "4 4 P"}, {3, 3, "3 P P P"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shapes(PromoBarPages::initAllItems(promotions(c.promotions), dishes(c.dishes))),
+                  QString::fromLatin1(c.pages))
+            << c.dishes << " dishes, " << c.promotions << " promotions";
+    const QList<PromoBarPage> pages = PromoBarPages::initAllItems(promotions(2), dishes(5));
+    EXPECT_EQ(pages[1].recommendations.first().name, QStringLiteral("Блюдо 4"));
+    EXPECT_EQ(pages[3].promotion->name, QStringLiteral("Акция 1"));
+}
+
+TEST_F(PromoBarTest, DishCardsStackFromTheBottomUpInRowsOfTwo) {
+    const QSizeF area(400, 420);
+    const QSizeF gap(10, 10);
+    // One dish: the tall card in the middle, as high as the page.
+    const QList<QRectF> one = PromoBarPages::cardRects(1, area, gap);
+    ASSERT_EQ(one.size(), 1);
+    EXPECT_NEAR(one[0].height(), 420, 1e-9);
+    EXPECT_NEAR(one[0].width() / one[0].height(), 427.0 / 548, 1e-9);
+    EXPECT_NEAR(one[0].center().x(), 200, 1e-9);
+
+    // Cells of (400 - 10) / 2 by (420 - 10) / 2; the 176 : 225 card is as high as its cell.
+    const double cardH = 205;
+    const double cardW = cardH * 176 / 225;
+    const double left = (400 - 2 * cardW - 10) / 2;
+    const double bottomRow = 420 - cardH;
+    const double upperRow = 420 - 2 * cardH - 10;
+    struct Expected {
+        int count;
+        std::vector<QPointF> corners;
+    };
+    const std::vector<Expected> cases{
+        {2, {{left, upperRow}, {left + cardW + 10, upperRow}}},
+        {3, {{left, bottomRow}, {left + cardW + 10, bottomRow}, {left, upperRow}}},
+        {4,
+         {{left, bottomRow},
+          {left + cardW + 10, bottomRow},
+          {left, upperRow},
+          {left + cardW + 10, upperRow}}},
+    };
+    for (const Expected& c : cases) {
+        const QList<QRectF> cards = PromoBarPages::cardRects(c.count, area, gap);
+        ASSERT_EQ(cards.size(), c.count);
+        for (int i = 0; i < c.count; ++i) {
+            SCOPED_TRACE(QStringLiteral("%1 dishes, card %2").arg(c.count).arg(i).toStdString());
+            EXPECT_NEAR(cards[i].x(), c.corners[std::size_t(i)].x(), 1e-9);
+            EXPECT_NEAR(cards[i].y(), c.corners[std::size_t(i)].y(), 1e-9);
+            EXPECT_NEAR(cards[i].width(), cardW, 1e-9);
+            EXPECT_NEAR(cards[i].height(), cardH, 1e-9);
+        }
+    }
+}
+
+TEST_F(PromoBarTest, TheBarFollowsTheContextRowByRow) {
+    Json five = Json::array();
+    for (int i = 0; i < 5; ++i)
+        five.push_back(dishJson(QStringLiteral("Блюдо %1").arg(i)));
+    const Json twoPromotions = {promotionJson(QStringLiteral("Акция 1"), QStringLiteral("https://x/1.png")),
+                                promotionJson(QStringLiteral("Акция 2"), QStringLiteral("https://x/2.png"))};
+    setLoyalty(five, twoPromotions);
+    WidgetPromoBarState bar;
+    EXPECT_EQ(bar.count(), 4);
+    EXPECT_FALSE(bar.singlePromotion());
+    EXPECT_TRUE(bar.data(bar.index(2), WidgetPromoBarState::IsPromotionRole).toBool());
+    EXPECT_EQ(bar.data(bar.index(3), WidgetPromoBarState::PromotionNameRole).toString(),
+              QStringLiteral("Акция 2"));
+
+    // A promotion whose picture failed leaves; the pages before it stay as they are.
+    QSignalSpy removed(&bar, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&bar, &QAbstractItemModel::dataChanged);
+    di.get<ServiceAppContext>().addFailedImageUrl(QStringLiteral("https://x/1.png"));
+    setLoyalty(five, twoPromotions);
+    EXPECT_EQ(bar.count(), 3);
+    EXPECT_TRUE(bar.singlePromotion());
+    EXPECT_EQ(removed.size(), 1);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 2);
+    EXPECT_EQ(bar.data(bar.index(2), WidgetPromoBarState::PromotionNameRole).toString(),
+              QStringLiteral("Акция 2"));
+}
+
+TEST_F(PromoBarTest, DishTextsAndCardsOfAPage) {
+    setLoyalty({dishJson(QStringLiteral("Лимонад 1 250 ₽"), "0", "л"),
+                dishJson(QStringLiteral("Суп"), "250", "г"), dishJson(QStringLiteral("Хлеб"), "0", "")},
+               Json::array());
+    WidgetPromoBarState bar;
+    bar.setDishArea(QSizeF(400, 420));
+    const QVariantList cards = bar.data(bar.index(0), WidgetPromoBarState::DishesRole).toList();
+    ASSERT_EQ(cards.size(), 3);
+    const QVariantMap first = cards[0].toMap();
+    EXPECT_EQ(first.value(QStringLiteral("name")).toString(),
+              QStringLiteral("ЛИМОНАД 1\u00A0250\u00A0₽"));
+    EXPECT_EQ(first.value(QStringLiteral("sizeText")).toString(), QStringLiteral(" л"));
+    EXPECT_EQ(first.value(QStringLiteral("priceText")).toString(), QStringLiteral("1\u00A0250"));
+    EXPECT_EQ(cards[1].toMap().value(QStringLiteral("sizeText")).toString(), QStringLiteral("250 г"));
+    EXPECT_EQ(cards[2].toMap().value(QStringLiteral("sizeText")).toString(), QString());
+    EXPECT_FALSE(first.value(QStringLiteral("single")).toBool());
+    EXPECT_GT(cards[2].toMap().value(QStringLiteral("y")).toDouble(), -1);
+    EXPECT_LT(cards[2].toMap().value(QStringLiteral("y")).toDouble(),
+              first.value(QStringLiteral("y")).toDouble());
+}
+
+TEST_F(PromoBarTest, AllDishNamesShareTheLargestSizeAtWhichEachFits) {
+    const QFont font = WidgetPromoBarState::dishNameFont();
+    const QSizeF box(150, 60);
+    const DishNameSizeGroup::Name shortName{QStringLiteral("СУП"), box, 30};
+    const DishNameSizeGroup::Name longName{QStringLiteral("ЛИМОНАД ДОМАШНИЙ С МЯТОЙ И ЛАЙМОМ"), box, 30};
+    const DishNameSizeGroup::Name hopeless{QStringLiteral("ОЧЕНЬДЛИННОЕСЛОВОБЕЗПРОБЕЛОВИПЕРЕНОСОВ И ЕЩЁ"),
+                                           box, 30};
+    EXPECT_DOUBLE_EQ(DishNameSizeGroup::fittedSize(shortName, font), 30);
+    const double shrunk = DishNameSizeGroup::fittedSize(longName, font);
+    EXPECT_LT(shrunk, 30);
+    EXPECT_GE(shrunk, 10);
+    EXPECT_DOUBLE_EQ(DishNameSizeGroup::fittedSize(hopeless, font), 10);
+    // Never above 40, whatever the card allows.
+    EXPECT_DOUBLE_EQ(DishNameSizeGroup::fittedSize({QStringLiteral("СУП"), QSizeF(1000, 1000), 90}, font),
+                     40);
+    EXPECT_DOUBLE_EQ(DishNameSizeGroup::sharedSize({shortName, longName}, font), shrunk);
+    EXPECT_DOUBLE_EQ(DishNameSizeGroup::sharedSize({shortName, longName, hopeless}, font), 10);
+}
+
+// Promotion cards and a page of dishes as the bar draws them, in each preset; the pictures are kept
+// as test artifacts.
+TEST_F(PromoBarTest, PromotionCardsAndDishCardsInEachPreset) {
+    LoopbackHttpServer server;
+    QImage dish(120, 90, QImage::Format_ARGB32);
+    dish.fill(QColor(230, 180, 90));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    dish.save(&buffer, "PNG");
+    server.answer(QStringLiteral("/dish.png"), 200, png);
+    Json cheesecake = dishJson(QStringLiteral("Чизкейк Нью-Йорк"), "120", "г");
+    cheesecake["imageUrl"] = server.url(QStringLiteral("/dish.png")).toStdString();
+    Json lemonade = dishJson(QStringLiteral("Лимонад «Тархун» домашний"), "0.5", "л");
+    lemonade["imageUrl"] = server.url(QStringLiteral("/refused.png")).toStdString();
+    setLoyalty({cheesecake, lemonade, dishJson(QStringLiteral("Эклер"), "0", "г")}, Json::array());
+    for (const QString& preset :
+         {QStringLiteral("basic"), QStringLiteral("classic"), QStringLiteral("modern")}) {
+        SCOPED_TRACE(preset.toStdString());
+        usePreset(preset);
+        showQml(QStringLiteral(R"(
+            color: "#808080"
+            WidgetPromoBarState { id: barState; dishArea: Qt.size(400, 340) }
+            Row {
+                spacing: 20
+                WidgetPromo {
+                    objectName: "promo"
+                    width: 400; height: 400
+                    name: "!code!LETO24!code! Скидка 15% на @GENERAL@летнее меню@GENERAL@"
+                    tags: ["Промокод", "Лето"]
+                    titleTags: ["ПРОМОКОД", "ЛЕТО"]
+                }
+                Item {
+                    width: 400; height: 400
+                    Repeater {
+                        model: (barState.revision, barState.pageAt(0).dishes)
+                        WidgetRecommendation {
+                            required property var modelData
+                            x: modelData.x; y: modelData.y; width: modelData.width; height: modelData.height
+                            dish: modelData
+                        }
+                    }
+                }
+            }
+        )"),
+                {840, 420});
+        ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("WidgetRecommendation")) != nullptr; }));
+        auto* name = item(QStringLiteral("promoNameText"));
+        ASSERT_TRUE(name);
+        EXPECT_TRUE(name->property("text").toString().startsWith(QStringLiteral("LETO24")));
+        EXPECT_FALSE(name->property("highlights").toList().isEmpty());
+        EXPECT_TRUE(item(QStringLiteral("WidgetPromoStub"))->isVisible());
+        QTest::qWait(300);
+        saveArtifact(QStringLiteral("promo_cards_%1").arg(preset));
+    }
+}

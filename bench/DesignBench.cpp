@@ -1,8 +1,8 @@
 // Recomputing the effective design from a full build configuration: it runs on every design change.
 #include "AppPaths.h"
 #include "BenchEnvironment.h"
-#include "CredentialVault.h"
 #include "LoggerSetup.h"
+#include "NoVault.h"
 #include "Registry.h"
 #include "ServiceDisplayScale.h"
 #include "ServiceHalvexBaseUrl.h"
@@ -14,15 +14,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-// The benchmark keeps no credentials.
-class NoVault : public CredentialVault {
-public:
-    NoVault()
-        : CredentialVault(QStringLiteral("bench")) {}
-    QCoro::Task<ReadResult> read(QString) override { co_return ReadResult{}; }
-    QCoro::Task<QString> write(QString, QString) override { co_return QStringLiteral("no store"); }
-    QCoro::Task<QString> remove(QString) override { co_return QStringLiteral("no store"); }
-};
 
 template <typename T>
 void lazy() {

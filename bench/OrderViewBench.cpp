@@ -5,7 +5,7 @@
 #include "AppContext.h"
 #include "AppPaths.h"
 #include "BenchEnvironment.h"
-#include "CredentialVault.h"
+#include "NoVault.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
 #include "ServiceDisplayScale.h"
@@ -35,14 +35,6 @@
 Q_IMPORT_QML_PLUGIN(GuestScreenPlugin)
 
 namespace {
-class NoVault : public CredentialVault {
-public:
-    NoVault()
-        : CredentialVault(QStringLiteral("bench")) {}
-    QCoro::Task<ReadResult> read(QString) override { co_return ReadResult{}; }
-    QCoro::Task<QString> write(QString, QString) override { co_return QStringLiteral("no store"); }
-    QCoro::Task<QString> remove(QString) override { co_return QStringLiteral("no store"); }
-};
 
 // Animation time that moves only when told to.
 class ManualAnimationDriver : public QAnimationDriver {

@@ -33,6 +33,7 @@
 #include "ToolsDevice.h"
 #include "ToolsErrorDisplay.h"
 #include "ToolsEventBus.h"
+#include "ToolsFigma.h"
 #include "ToolsFlushbar.h"
 #include "ToolsMapper.h"
 #include "ToolsMapperDecimal.h"
@@ -97,6 +98,7 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config) {
     co_await di.get<ServiceHalvexBuildConfig>().init();
     di.get<ServiceAssets>().init();
     di.get<ToolsFlushbar>().setMessageColor(QStringLiteral("#8FC056"));
+    di.get<ToolsFigma>().init(config->settings().value(DeploymentSettings::Key::designToolToken));
     auto& auth = di.get<ServiceAuth>();
     auth.init();
     auth.addClearAppHook([] { di.get<ServicePayloads>().clear(); });
@@ -106,6 +108,9 @@ QCoro::Task<void> App::init(std::shared_ptr<Config> config) {
     di.get<ServiceTerminals>().init();
     di.get<ServiceAppContext>();
     di.get<ServiceConnectionHealth>().init();
+    auto& debug = di.get<ServiceHalvexDebug>();
+    debug.setDebugEnabled(true);
+    debug.startupOverride = false;
 }
 
 QCoro::Task<void> App::setupDI() {
@@ -165,6 +170,12 @@ void App::setupSupportDI(std::vector<std::shared_ptr<LogOutput>> extraOutputs) {
     lazy<ToolsDevice>();
     lazy<ToolsEventBus>();
     lazy<ToolsMapper>();
+    di.registerLazySingleton<ToolsFigma>([] {
+        ToolsFigma::Options options;
+        options.figmaApiBaseUrl =
+            di.get<Config>().settings().value(DeploymentSettings::Key::designToolApiUrl);
+        return std::make_shared<ToolsFigma>(options);
+    });
     lazy<ToolsProgressIndicator>();
     lazy<ToolsFlushbar>();
     lazy<ToolsErrorDisplay>();

@@ -17,6 +17,7 @@ const std::vector<DeploymentSettings::KeyInfo>& DeploymentSettings::keys() {
         {Key::errorReportingDsn, "error_reporting_dsn", "GS_ERROR_REPORTING_DSN", true},
         {Key::configServiceUrl, "config_service_url", "GS_CONFIG_SERVICE_URL", false},
         {Key::configServiceSecret, "config_service_secret", "GS_CONFIG_SERVICE_SECRET", true},
+        {Key::designToolApiUrl, "design_tool_api_url", "GS_DESIGN_TOOL_API_URL", false},
         {Key::designToolToken, "design_tool_token", "GS_DESIGN_TOOL_TOKEN", true},
         {Key::defaultSettingsPin, "default_settings_pin", "GS_DEFAULT_SETTINGS_PIN", true},
         {Key::pingPeriodMs, "ping_period_ms", "GS_PING_PERIOD_MS", false},

@@ -20,6 +20,7 @@ public:
         errorReportingDsn,
         configServiceUrl,
         configServiceSecret,
+        designToolApiUrl,
         designToolToken,
         defaultSettingsPin,
         pingPeriodMs,

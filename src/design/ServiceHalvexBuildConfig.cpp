@@ -105,6 +105,11 @@ QCoro::Task<void> ServiceHalvexBuildConfig::initFromBackEnd() {
     logStep("_initFromBackEnd", QStringLiteral("завершен"));
 }
 
+void ServiceHalvexBuildConfig::resetDebugAddress() {
+    debugUrl = m_options.debugUrl;
+    debugSecret = m_options.debugSecret;
+}
+
 QCoro::Task<BuildConfig> ServiceHalvexBuildConfig::fetchFromBackEnd(QString secret, QString url) {
     logStep("fetchFromBackEnd", QStringLiteral("вызван"));
     const QByteArray body = co_await get(secret, url);

@@ -30,6 +30,10 @@ public:
     QString debugUrl;
     QString debugSecret;
 
+    // debugUrl and debugSecret back to the deployment's values.
+    void resetDebugAddress();
+    const QString& assetPath() const { return m_options.assetPath; }
+
     QCoro::Task<void> init();
     // Loads the asset; false (logged) on any failure, leaving the configuration as it was.
     bool initFromFile();

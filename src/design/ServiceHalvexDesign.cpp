@@ -157,9 +157,11 @@ void ServiceHalvexDesign::setDesignConfig(DesignConfig config) {
     m_basic = resolvedOrFallback<DesignConfigBasic>(m_designConfig.designConfigBasic);
     m_classic = resolvedOrFallback<DesignConfigClassic>(m_designConfig.designConfigClassic);
     m_modern = resolvedOrFallback<DesignConfigModern>(m_designConfig.designConfigModern);
-    m_roles[0] = rolesOf(m_basic);
-    m_roles[1] = rolesOf(m_classic);
-    m_roles[2] = rolesOf(m_modern);
+    m_basicRoles.setRoles(rolesOf(m_basic));
+    m_classicRoles.setRoles(rolesOf(m_classic));
+    m_modernRoles.setRoles(rolesOf(m_modern));
+    Q_EMIT m_texts.changed();
+    Q_EMIT m_titles.changed();
     Q_EMIT designChanged();
 }
 
@@ -262,14 +264,6 @@ QString ServiceHalvexDesign::placeholderSource(const std::optional<QString>& val
 
 QString ServiceHalvexDesign::toUpperCaseIfDefault(const QString& text) const {
     return m_designConfig.isDefaultUpperCase() ? text.toUpper() : text;
-}
-
-QVariantMap ServiceHalvexDesign::texts() const {
-    return AppTranslates::all(false);
-}
-
-QVariantMap ServiceHalvexDesign::titles() const {
-    return AppTranslates::all(true);
 }
 
 TextStyle ServiceHalvexDesign::scaled(const TextStyle& style) const {

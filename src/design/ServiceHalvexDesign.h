@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DesignConfig.h"
+#include "DesignRoles.h"
+#include "DesignTexts.h"
 
 #include <QObject>
 #include <QVariantMap>
@@ -16,15 +18,15 @@
 class ServiceHalvexDesign : public QObject {
     Q_OBJECT
     /** @brief Roles of the basic preset: colour roles as colours, text-style roles as font descriptions. */
-    Q_PROPERTY(QVariantMap basic READ basicRoles NOTIFY designChanged)
+    Q_PROPERTY(DesignRoles* basic READ basic NOTIFY designChanged)
     /** @brief Roles of the classic preset. */
-    Q_PROPERTY(QVariantMap classic READ classicRoles NOTIFY designChanged)
+    Q_PROPERTY(DesignRoles* classic READ classic NOTIFY designChanged)
     /** @brief Roles of the modern preset. */
-    Q_PROPERTY(QVariantMap modern READ modernRoles NOTIFY designChanged)
+    Q_PROPERTY(DesignRoles* modern READ modern NOTIFY designChanged)
     /** @brief UI texts by translation key. */
-    Q_PROPERTY(QVariantMap texts READ texts NOTIFY designChanged)
+    Q_PROPERTY(DesignTexts* texts READ texts NOTIFY designChanged)
     /** @brief UI texts by translation key, in capitals unless the design says otherwise. */
-    Q_PROPERTY(QVariantMap titles READ titles NOTIFY designChanged)
+    Q_PROPERTY(DesignTexts* titles READ titles NOTIFY designChanged)
     Q_PROPERTY(bool isDark READ isDark NOTIFY designChanged)
     Q_PROPERTY(bool isLight READ isLight NOTIFY designChanged)
     Q_PROPERTY(double dividerSize READ dividerSize NOTIFY designChanged)
@@ -125,11 +127,13 @@ public:
     QString toUpperCaseIfDefault(const QString& text) const;
     bool isUpperCase() const { return m_designConfig.isDefaultUpperCase(); }
 
-    QVariantMap basicRoles() const { return m_roles[0]; }
-    QVariantMap classicRoles() const { return m_roles[1]; }
-    QVariantMap modernRoles() const { return m_roles[2]; }
-    QVariantMap texts() const;
-    QVariantMap titles() const;
+    // The objects stay; their values change with the design (and the font sizes QML scales with the
+    // display, hence the design's notification on the properties).
+    DesignRoles* basic() { return &m_basicRoles; }
+    DesignRoles* classic() { return &m_classicRoles; }
+    DesignRoles* modern() { return &m_modernRoles; }
+    DesignTexts* texts() { return &m_texts; }
+    DesignTexts* titles() { return &m_titles; }
 
     // A font description for QML: "font", "pixelSize", "lineHeight" (factor), "letterSpacing".
     static QVariantMap describe(const TextStyle& style);
@@ -149,5 +153,9 @@ private:
     DesignConfigBasic m_basic;
     DesignConfigClassic m_classic;
     DesignConfigModern m_modern;
-    QVariantMap m_roles[3];
+    DesignRoles m_basicRoles;
+    DesignRoles m_classicRoles;
+    DesignRoles m_modernRoles;
+    DesignTexts m_texts{false};
+    DesignTexts m_titles{true};
 };

@@ -1,8 +1,8 @@
 import QtQuick
 import GuestScreen
 
-// The application root: the home screen, the routes above it, the toast layer, the design mock-up
-// slot and, over everything, the progress overlay. The back key goes to the navigator.
+// The application root: the home screen, the routes above it and the toast layer inside the design
+// mock-up overlay, and, over everything, the progress overlay. The back key goes to the navigator.
 Item {
     id: shell
     objectName: "AppShell"
@@ -19,22 +19,23 @@ Item {
             Navigator.backAction();
     }
 
-    ScreenHome {
+    WidgetToolsFigma {
         anchors.fill: parent
-        live: shell.live
-    }
-    NavigatorHost {
-        anchors.fill: parent
-    }
-    ToastLayer {
-        anchors.fill: parent
-        text: Flushbar.text
-        toastColor: Flushbar.color
-        shown: Flushbar.visible
-        onCloseRequested: Flushbar.close()
-    }
-    DesignOverlaySlot {
-        anchors.fill: parent
+
+        ScreenHome {
+            anchors.fill: parent
+            live: shell.live
+        }
+        NavigatorHost {
+            anchors.fill: parent
+        }
+        ToastLayer {
+            anchors.fill: parent
+            text: Flushbar.text
+            toastColor: Flushbar.color
+            shown: Flushbar.visible
+            onCloseRequested: Flushbar.close()
+        }
     }
     ProgressLayer {
         anchors.fill: parent

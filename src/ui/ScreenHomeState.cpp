@@ -1,5 +1,7 @@
 #include "ScreenHomeState.h"
 
+#include "DebugNavigation.h"
+#include "DebugPayload.h"
 #include "DialogConnect.h"
 #include "DialogSettingsPin.h"
 #include "DialogStatus.h"
@@ -13,6 +15,7 @@
 #include "ScreenHomeLink.h"
 #include "SecretMask.h"
 #include "ServiceAppContext.h"
+#include "ServiceHalvexDebug.h"
 #include "ToolsEventBus.h"
 #include "ToolsNavigator.h"
 #include "UiTimings.h"
@@ -28,12 +31,6 @@ ScreenHomeLink& link() {
 
 std::shared_ptr<const AppContext> context() {
     return di.get<ServiceAppContext>().context();
-}
-
-QCoro::Task<void> openDebugScreen() {
-    const QUrl screen(QStringLiteral("qrc:/qt/qml/GuestScreen/debug/ScreenDebug.qml"));
-    const QVariantMap noProperties; // named: see ToolsNavigator::open
-    co_await di.get<ToolsNavigator>().pushSliding(screen, noProperties);
 }
 
 // The pairing dialog, unless one is open already. It runs registration and subscription itself
@@ -58,6 +55,8 @@ QString stepFailed(const QString& message, std::exception_ptr error,
 
 ScreenHomeState::ScreenHomeState(QObject* parent)
     : QObject(parent) {
+    // The bug icon of the debug overlay is not for guests' eyes.
+    di.get<ServiceHalvexDebug>().setDebugEnabled(false);
     m_hideTimer.setSingleShot(true);
     connect(&m_hideTimer, &QTimer::timeout, this, [this] { setShowSettings(false); });
     m_scaleListener = di.get<ServiceDisplayScale>().addListener([this] { Q_EMIT changed(); });
@@ -155,7 +154,7 @@ void ScreenHomeState::onTapSettings() {
 }
 
 void ScreenHomeState::onTapDebug() {
-    launchGuarded(openDebugScreen());
+    launchGuarded(DebugNavigation::openScreenDebug());
 }
 
 QCoro::Task<void> ScreenHomeState::openSettings() {
@@ -176,21 +175,17 @@ void ScreenHomeState::setShowSettings(bool value) {
     Q_EMIT showSettingsChanged();
 }
 
-QVariantMap ScreenHomeState::onDebugTap() const {
-    const auto jsonOrNull = [](const std::optional<Json>& json) {
-        return json ? QVariant(QString::fromStdString(JsonReader::dump(*json))) : QVariant();
-    };
-    // The PIN sits under "data"; every secret key is masked wherever it stands.
+QVariant ScreenHomeState::onDebugTap() const {
     std::optional<Json> config = link().terminalConfig();
     if (config)
         config = SecretMask::json(std::move(*config));
     const auto ctx = context();
-    QVariantMap payload;
-    payload[QStringLiteral("terminalId")] = link().terminalId();
-    payload[QStringLiteral("config")] = jsonOrNull(config);
-    payload[QStringLiteral("context")] = jsonOrNull(ctx ? std::optional<Json>(ctx->toJson()) : std::nullopt);
-    payload[QStringLiteral("startPayloadData")] = jsonOrNull(link().startPayloadData());
-    return payload;
+    auto payload = std::make_shared<DebugPayload>(QStringLiteral("ScreenHomeState"));
+    payload->put(QStringLiteral("terminalId"), link().terminalId());
+    payload->put(QStringLiteral("config"), config);
+    payload->put(QStringLiteral("context"), ctx ? std::optional<Json>(ctx->toJson()) : std::nullopt);
+    payload->put(QStringLiteral("startPayloadData"), link().startPayloadData());
+    return QVariant::fromValue(std::shared_ptr<const DebugPayload>(std::move(payload)));
 }
 
 void ScreenHomeState::logScreenParams(double width, double height) const {

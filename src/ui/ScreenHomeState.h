@@ -43,10 +43,11 @@ public:
     // The staff settings button: the settings PIN, then the pairing dialog (cancelable) while
     // unpaired, else the status dialog.
     Q_INVOKABLE void onTapSettings();
-    // The staff debug button of the order view: the debug screen slides in.
+    // The staff debug button of the order view: the debug screen slides in, behind the settings PIN.
     Q_INVOKABLE void onTapDebug();
-    // The diagnostics payload: terminal id, configuration (PIN masked), context, launch payload.
-    Q_INVOKABLE QVariantMap onDebugTap() const;
+    // The diagnostics payload (a shared DebugPayload): terminal id, configuration (secrets masked),
+    // context, launch payload.
+    Q_INVOKABLE QVariant onDebugTap() const;
     // Logs the two-panel layout's parameters (logical screen size).
     Q_INVOKABLE void logScreenParams(double width, double height) const;
 

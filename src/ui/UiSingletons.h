@@ -9,6 +9,7 @@
 #include "ToolsProgressIndicator.h"
 #include "UiTools.h"
 
+#include <QAbstractItemModel>
 #include <QQmlEngine>
 #include <QtQml/qqmlregistration.h>
 
@@ -30,6 +31,27 @@ public:
     static ServiceHalvexDesign* create(QQmlEngine*, QJSEngine*) {
         return registryInstance<ServiceHalvexDesign>();
     }
+};
+
+// The types of the design's role and text objects (`Design.basic`, `Design.texts`), known by name to
+// the QML tools only.
+struct DesignRolesForeign {
+    Q_GADGET
+    QML_FOREIGN(DesignRoles)
+    QML_ANONYMOUS
+};
+
+struct DesignTextsForeign {
+    Q_GADGET
+    QML_FOREIGN(DesignTexts)
+    QML_ANONYMOUS
+};
+
+// The base of the list models that QML instantiates; the QML modules of Qt 6.4 do not describe it.
+struct AbstractItemModelForeign {
+    Q_GADGET
+    QML_FOREIGN(QAbstractItemModel)
+    QML_ANONYMOUS
 };
 
 // "Scale" is taken by QtQuick's transform.

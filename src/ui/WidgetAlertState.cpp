@@ -58,7 +58,7 @@ void WidgetAlertState::pressPrimary() {
         return;
     m_closed = true;
     stopCountdown();
-    di.get<ToolsNavigator>().close(m_routeId, m_onButtonTapResult, QStringLiteral("primary"));
+    di.get<ToolsNavigator>().close(m_routeId, m_buttonTapResult, QStringLiteral("primary"));
 }
 
 void WidgetAlertState::pressSecondary() {

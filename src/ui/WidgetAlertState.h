@@ -20,7 +20,7 @@ class WidgetAlertState : public QObject, public QQmlParserStatus {
     /** @brief Whole seconds until the primary button is pressed by itself; -1: no countdown. */
     Q_PROPERTY(int autoTapSeconds MEMBER m_autoTapSeconds NOTIFY autoTapSecondsChanged)
     /** @brief The value the primary button closes the alert with. */
-    Q_PROPERTY(QVariant onButtonTapResult MEMBER m_onButtonTapResult NOTIFY onButtonTapResultChanged)
+    Q_PROPERTY(QVariant buttonTapResult MEMBER m_buttonTapResult NOTIFY buttonTapResultChanged)
     /** @brief Seconds left on the countdown; -1 while none runs. */
     Q_PROPERTY(int remainingSeconds READ remainingSeconds NOTIFY remainingSecondsChanged)
     /** @brief "m:ss" of the remaining seconds; empty while no countdown runs. */
@@ -43,7 +43,7 @@ public:
 Q_SIGNALS:
     void routeIdChanged();
     void autoTapSecondsChanged();
-    void onButtonTapResultChanged();
+    void buttonTapResultChanged();
     void remainingSecondsChanged();
 
 private:
@@ -53,7 +53,7 @@ private:
 
     int m_routeId = 0;
     int m_autoTapSeconds = -1;
-    QVariant m_onButtonTapResult;
+    QVariant m_buttonTapResult;
     int m_remainingSeconds = -1;
     bool m_closed = false;
     QTimer m_timer;

@@ -212,28 +212,41 @@ TEST_F(DesignServiceTest, QmlReadsRolesAndPicksThroughTheDesignSingleton) {
     QSignalSpy changed(&design(), &ServiceHalvexDesign::designChanged);
     loadDesign({{"preset", "classic"}, {"caps", "no"}});
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(design().classicRoles().value("colorGeneralD1B155").value<QColor>().rgba(), 0xFFD1B155u);
-    EXPECT_EQ(design().basicRoles().size(), 7 + 17);
+    EXPECT_EQ(design().classic()->colorGeneralD1B155().rgba(), 0xFFD1B155u);
+    EXPECT_EQ(design().basic()->roles().size(), 7 + 17);
     EXPECT_EQ(design().configSwitch(QVariant(1), QVariant(2), QVariant(3)).toInt(), 2);
 
     di.get<ServiceDisplayScale>().initWithSize({2048, 1536}, 1);
     EXPECT_EQ(changed.count(), 2);
-    const QVariantMap font = design().textSwitch(design().basicRoles().value("styleSmall12"),
-                                                 design().classicRoles().value("styleName50"),
-                                                 design().modernRoles().value("styleName42"));
+    const QVariantMap font = design().textSwitch(design().basic()->roles().value("styleSmall12"),
+                                                 design().classic()->roles().value("styleName50"),
+                                                 design().modern()->roles().value("styleName42"));
     EXPECT_DOUBLE_EQ(font.value("pixelSize").toDouble(), 100);
     EXPECT_DOUBLE_EQ(font.value("font").value<QFont>().pointSizeF(), 75); // 100 px at 96 dpi
     EXPECT_EQ(font.value("font").value<QFont>().family(), "Helsa Display");
     EXPECT_DOUBLE_EQ(font.value("lineHeight").toDouble(), 1.0);
     // A scaled size keeps its fraction: 14 px at 1280 × 960 is 17.5 px.
     di.get<ServiceDisplayScale>().initWithSize({1280, 960}, 1);
-    const QVariantMap small = design().textSwitch(design().basicRoles().value("styleSmall14"),
-                                                  design().classicRoles().value("styleSmall14"),
-                                                  design().modernRoles().value("styleSmall14"));
+    const QVariantMap small = design().textSwitch(design().basic()->roles().value("styleSmall14"),
+                                                  design().classic()->roles().value("styleSmall14"),
+                                                  design().modern()->roles().value("styleSmall14"));
     EXPECT_DOUBLE_EQ(small.value("pixelSize").toDouble(), 17.5);
     EXPECT_DOUBLE_EQ(small.value("font").value<QFont>().pointSizeF(), 17.5 * 72 / 96);
 
-    EXPECT_EQ(design().texts().value("orderSummaryTotal").toString(), "Итого");
-    EXPECT_EQ(design().titles().value("orderSummaryTotal").toString(), "Итого");
+    EXPECT_EQ(design().texts()->orderSummaryTotal(), "Итого");
+    EXPECT_EQ(design().titles()->orderSummaryTotal(), "Итого");
     EXPECT_EQ(design().pluralBonus(21), "Балл");
+}
+
+// QML reads each role as a typed property: every role of every preset has its property, with its value.
+TEST_F(DesignServiceTest, EveryRoleOfEachPresetIsATypedProperty) {
+    for (const DesignRoles* preset : {design().basic(), design().classic(), design().modern()}) {
+        ASSERT_FALSE(preset->roles().isEmpty());
+        for (auto role = preset->roles().cbegin(); role != preset->roles().cend(); ++role) {
+            SCOPED_TRACE(role.key().toStdString());
+            const QVariant property = preset->property(role.key().toUtf8().constData());
+            ASSERT_TRUE(property.isValid());
+            EXPECT_EQ(property, role.value());
+        }
+    }
 }

@@ -67,15 +67,8 @@ protected:
     }
 
     void startScreen() {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        environment.insert(QStringLiteral("GS_DATA_DIR"), work.filePath(QStringLiteral("screen")));
-        environment.insert(QStringLiteral("GUEST_SCREEN_CONFIG"),
-                           work.filePath(QStringLiteral("no-settings.json")));
-        for (const char* name : {"GS_AUTH_BASE_URL", "GS_TERMINALS_BASE_URL", "GS_PAYLOADS_BASE_URL"})
-            environment.insert(QString::fromLatin1(name), baseUrl);
-        environment.insert(QStringLiteral("GS_AUTH_PASSWORD"), password);
+        QProcessEnvironment environment =
+            screenEnvironment(QStringLiteral("offscreen"), work.path(), baseUrl, password);
         environment.insert(QStringLiteral("GS_PING_PERIOD_MS"), QStringLiteral("1500"));
         screen.start(buildPath(QStringLiteral("bin/guest-screen")),
                      {QStringLiteral("--windowed"), QStringLiteral("1024x768"), launchPayload}, environment);

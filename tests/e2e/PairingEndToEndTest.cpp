@@ -99,15 +99,8 @@ protected:
 
     // Unpaired, in a real window on the test's display.
     void startScreen() {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
-        environment.insert(QStringLiteral("GS_DATA_DIR"), work.filePath(QStringLiteral("screen")));
-        environment.insert(QStringLiteral("GUEST_SCREEN_CONFIG"),
-                           work.filePath(QStringLiteral("no-settings.json")));
-        for (const char* name : {"GS_AUTH_BASE_URL", "GS_TERMINALS_BASE_URL", "GS_PAYLOADS_BASE_URL"})
-            environment.insert(QString::fromLatin1(name), baseUrl);
-        environment.insert(QStringLiteral("GS_AUTH_PASSWORD"), password);
+        const QProcessEnvironment environment =
+            screenEnvironment(QStringLiteral("xcb"), work.path(), baseUrl, password);
         screen.start(buildPath(QStringLiteral("bin/guest-screen")),
                      {QStringLiteral("--windowed"), QStringLiteral("1024x768")}, environment);
         window = run(QStringLiteral("xdotool"),
@@ -137,7 +130,7 @@ protected:
     QImage shot(const QString& step) {
         QThread::msleep(600);
         QCoreApplication::processEvents();
-        const QString path = buildPath(QStringLiteral("tests/e2e/artifacts/pairing_%1.png")).arg(step);
+        const QString path = buildPath(QStringLiteral("tests/e2e/artifacts/%1_%2.png")).arg(shotPrefix, step);
         run(QStringLiteral("import"), {QStringLiteral("-window"), window, path});
         QImage image(path);
         EXPECT_FALSE(image.isNull()) << step.toStdString();
@@ -149,11 +142,46 @@ protected:
         ASSERT_GE(button.height(), 30) << step.toStdString() << ": no primary button on screen";
         click(button.center());
     }
+    // The right code is in the field: confirm it, let the screen register and subscribe, close the
+    // status dialog and let the till open an order; `home` keeps what the screen then shows.
+    void confirmCodeAndOpenOrder() {
+        const qsizetype beforeConfirm = screen.lines().size();
+        ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("4_code_typed")));
+        ASSERT_TRUE(posSim.waitFor(
+            pattern(QStringLiteral("HTTP GET /api/v1/payload/%1 -> 200").arg(pairingCode)), 0, 30s));
+        ASSERT_TRUE(waitScreen(QStringLiteral("WidgetAlert: Создано окно ошибки. title\\[Подключение\\]"),
+                               beforeConfirm));
+        ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("5_confirmation")));
+
+        // Registered and subscribed; the status dialog shows the till.
+        ASSERT_TRUE(posSim.waitFor(
+            pattern(QStringLiteral(
+                R"(HTTP PUT /api/v1/terminals/[0-9a-f-]{36}/components/guest-screen-app/connect -> 200)")),
+            0, 30s));
+        ASSERT_TRUE(posSim.waitFor(pattern(QStringLiteral(R"(subscribed screen\[)")), 0, 60s));
+        ASSERT_TRUE(waitScreen(
+            QStringLiteral(R"(sendSubscribe\[ручной\] контекст применен terminalIdКонтекста\[%1\])")
+                .arg(literal(posTerminal))));
+        ASSERT_TRUE(waitScreen(QStringLiteral("WidgetAlert: Создано окно ошибки. title\\[Вы подключены")));
+        shot(QStringLiteral("6_status"));
+
+        // The status dialog closes on its backdrop. The till opens an order (the idle carousel has no
+        // staff controls); they come with a double tap.
+        click(QPoint(8, 8));
+        const qsizetype beforeOrder = screen.lines().size();
+        posSim.write(QStringLiteral("context ") +
+                     sourcePath(QStringLiteral("tests/data/contexts/order_anonymous_guest.json")));
+        ASSERT_TRUE(
+            waitScreen(QStringLiteral(R"(Применяем app context .*orderOpened\[true\])"), beforeOrder));
+        home = shot(QStringLiteral("7_home"));
+    }
     std::optional<ProductProcess::Found> waitScreen(const QString& regex, qsizetype from = 0) {
         return screen.waitFor(pattern(regex), from, 30s);
     }
 
     QTemporaryDir work;
+    QString shotPrefix = QStringLiteral("pairing");
+    QImage home;
     QString password;
     QString baseUrl;
     QString pairingCode;
@@ -181,33 +209,7 @@ TEST_F(PairingEndToEnd, PairsByCodeShowsTheStatusAndUnpairsBehindThePin) {
     click(QPoint(button.center().x(), button.top() - 55));
     key(QStringLiteral("ctrl+a"));
     type(pairingCode);
-    const qsizetype beforeConfirm = screen.lines().size();
-    ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("4_code_typed")));
-    ASSERT_TRUE(posSim.waitFor(pattern(QStringLiteral("HTTP GET /api/v1/payload/%1 -> 200").arg(pairingCode)),
-                               0, 30s));
-    ASSERT_TRUE(waitScreen(QStringLiteral("WidgetAlert: Создано окно ошибки. title\\[Подключение\\]"),
-                           beforeConfirm));
-    ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("5_confirmation")));
-
-    // Registered and subscribed; the status dialog shows the till.
-    ASSERT_TRUE(posSim.waitFor(
-        pattern(QStringLiteral(
-            R"(HTTP PUT /api/v1/terminals/[0-9a-f-]{36}/components/guest-screen-app/connect -> 200)")),
-        0, 30s));
-    ASSERT_TRUE(posSim.waitFor(pattern(QStringLiteral(R"(subscribed screen\[)")), 0, 60s));
-    ASSERT_TRUE(
-        waitScreen(QStringLiteral(R"(sendSubscribe\[ручной\] контекст применен terminalIdКонтекста\[%1\])")
-                       .arg(literal(posTerminal))));
-    ASSERT_TRUE(waitScreen(QStringLiteral("WidgetAlert: Создано окно ошибки. title\\[Вы подключены")));
-    shot(QStringLiteral("6_status"));
-
-    // The status dialog closes on its backdrop. The till opens an order (the idle carousel has no
-    // staff controls); they come with a double tap.
-    click(QPoint(8, 8));
-    const qsizetype beforeOrder = screen.lines().size();
-    posSim.write(QStringLiteral("context ") + sourcePath(QStringLiteral("tests/data/contexts/order_anonymous_guest.json")));
-    ASSERT_TRUE(waitScreen(QStringLiteral(R"(Применяем app context .*orderOpened\[true\])"), beforeOrder));
-    shot(QStringLiteral("7_home"));
+    ASSERT_NO_FATAL_FAILURE(confirmCodeAndOpenOrder());
     click(QPoint(200, 700), 2);
     shot(QStringLiteral("8_staff_controls"));
     click(QPoint(1024 - 20 - 16, 38));
@@ -228,7 +230,8 @@ TEST_F(PairingEndToEnd, PairsByCodeShowsTheStatusAndUnpairsBehindThePin) {
 
     // The plug-in still publishes for the old till: the screen ignores it.
     const qsizetype beforeContext = screen.lines().size();
-    posSim.write(QStringLiteral("context ") + sourcePath(QStringLiteral("tests/data/contexts/order_anonymous_guest.json")));
+    posSim.write(QStringLiteral("context ") +
+                 sourcePath(QStringLiteral("tests/data/contexts/order_anonymous_guest.json")));
     ASSERT_TRUE(
         waitScreen(QStringLiteral(R"(Игнор сообщения от другого терминала\..*payloadTerminalId\[null\])"),
                    beforeContext));
@@ -238,4 +241,51 @@ TEST_F(PairingEndToEnd, PairsByCodeShowsTheStatusAndUnpairsBehindThePin) {
     QThread::msleep(400);
     QCoreApplication::processEvents();
     EXPECT_EQ(screen.indexOf(pattern(QStringLiteral(R"(close route \d+ \[connect\])")), beforeContext), -1);
+}
+
+TEST_F(PairingEndToEnd, TheDebugScreenOpensBehindThePinAndItsPresetChipRedesignsTheScreen) {
+    shotPrefix = QStringLiteral("debug");
+    ASSERT_NO_FATAL_FAILURE(startPosSim());
+    ASSERT_NO_FATAL_FAILURE(startScreen());
+    ASSERT_TRUE(waitScreen(QStringLiteral("checkConfig: нет привязки, открываем подключение")));
+    type(pairingCode);
+    ASSERT_NO_FATAL_FAILURE(confirmCodeAndOpenOrder());
+
+    // A double tap, the order header's debug button: the settings PIN first.
+    click(QPoint(200, 700), 2);
+    shot(QStringLiteral("8_staff_controls"));
+    click(QPoint(1024 - 20 - 32 - 16 - 16, 38));
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(open route \d+ \[settings_pin\])")));
+    type(QStringLiteral("1111"));
+    ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("9_wrong_pin")));
+    shot(QStringLiteral("10_wrong_pin_refused"));
+    EXPECT_EQ(screen.indexOf(pattern(QStringLiteral(R"(open route \d+ \[ScreenDebug\])"))), -1);
+    // The button took the keyboard away; a tap on the cells gives it back.
+    click(QPoint(512, 380));
+    QThread::msleep(400);
+    for (int i = 0; i < 4; ++i)
+        key(QStringLiteral("BackSpace"));
+    type(settingsPin);
+    ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("11_pin_typed")));
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(open route \d+ \[ScreenDebug\])")));
+    shot(QStringLiteral("12_debug_screen"));
+
+    // The log viewer opens on the bootstrap's requests.
+    click(QPoint(70, 128));
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(open route \d+ \[ScreenLogs\])")));
+    shot(QStringLiteral("13_logs"));
+    click(QPoint(30, 30));
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(close route \d+ \[ScreenLogs\])")));
+
+    // The "classic" chip: the whole screen takes the dark preset at once.
+    const qsizetype beforeChip = screen.lines().size();
+    click(QPoint(195, 274));
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(результат .*"preset":"classic")"), beforeChip));
+    click(QPoint(25, 40));
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(close route \d+ \[ScreenDebug\])"), beforeChip));
+    const QImage classic = shot(QStringLiteral("14_home_classic"));
+    // The guest side's background, below its panels: light in the basic preset, black in classic.
+    const QPoint background(20, 750);
+    EXPECT_GT(QColor(home.pixel(background)).lightnessF(), 0.7);
+    EXPECT_LT(QColor(classic.pixel(background)).lightnessF(), 0.2);
 }

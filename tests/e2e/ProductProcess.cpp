@@ -69,3 +69,16 @@ QString ProductProcess::tail(int count) const {
     return m_name + QStringLiteral(" (last lines):\n") +
            m_lines.mid(std::max<qsizetype>(0, m_lines.size() - count)).join(QLatin1Char('\n'));
 }
+
+QProcessEnvironment screenEnvironment(const QString& platform, const QString& dataDir, const QString& baseUrl,
+                                      const QString& authPassword) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    environment.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("software"));
+    environment.insert(QStringLiteral("GS_DATA_DIR"), dataDir + QStringLiteral("/screen"));
+    environment.insert(QStringLiteral("GUEST_SCREEN_CONFIG"), dataDir + QStringLiteral("/no-settings.json"));
+    for (const char* name : {"GS_AUTH_BASE_URL", "GS_TERMINALS_BASE_URL", "GS_PAYLOADS_BASE_URL"})
+        environment.insert(QString::fromLatin1(name), baseUrl);
+    environment.insert(QStringLiteral("GS_AUTH_PASSWORD"), authPassword);
+    return environment;
+}

@@ -15,6 +15,11 @@ inline QString literal(const QString& text) {
     return QRegularExpression::escape(text);
 }
 
+// The guest screen's environment against pos-sim's back end at `baseUrl`: its data under `dataDir`,
+// no settings file, drawn by the software renderer on the Qt platform given.
+QProcessEnvironment screenEnvironment(const QString& platform, const QString& dataDir, const QString& baseUrl,
+                                      const QString& authPassword);
+
 // One of the product's programs run as a child process; the test sees only what it shows to the
 // outside: every line it writes to standard output and standard error, in order.
 class ProductProcess {

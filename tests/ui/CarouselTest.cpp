@@ -110,6 +110,19 @@ TEST_F(CarouselTest, TheCurrentItemFollowsAShrinkingList) {
     EXPECT_EQ(paging.currentIndex(), 0);
 }
 
+// The promotions bar starts ten rounds in; when a promotion leaves, that start moves, but the page
+// shown stays the one the view is on, and so does the indicator.
+TEST_F(CarouselTest, AMovedFirstPageLeavesThePageTheViewIsOn) {
+    CarouselPaging paging;
+    paging.setCount(4);
+    paging.setFirstPage(40);
+    paging.setPosition(41);
+    paging.setCount(3);
+    paging.setFirstPage(30);
+    EXPECT_EQ(paging.page(), 41);
+    EXPECT_EQ(paging.currentIndex(), 2);
+}
+
 TEST_F(CarouselTest, TheIndicatorShowsNothingDotsOrACounter) {
     using Kind = WidgetSliderIndicatorState::Kind;
     const std::vector<std::pair<int, Kind>> cases{{0, Kind::None}, {1, Kind::None},    {2, Kind::Dots},

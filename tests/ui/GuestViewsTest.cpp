@@ -4,7 +4,6 @@
 #include "UiTestSupport.h"
 #include "UiTimings.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QFont>
 #include <QTest>
@@ -20,15 +19,6 @@ const std::vector<DesignChoice> everyDesign{
     {QStringLiteral("basic"), QStringLiteral("light")},   {QStringLiteral("basic"), QStringLiteral("dark")},
     {QStringLiteral("classic"), QStringLiteral("light")}, {QStringLiteral("classic"), QStringLiteral("dark")},
     {QStringLiteral("modern"), QStringLiteral("light")},  {QStringLiteral("modern"), QStringLiteral("dark")}};
-
-QByteArray png(QColor color) {
-    QImage image(320, 180, QImage::Format_RGB32);
-    image.fill(color);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return buffer.data();
-}
 } // namespace
 
 // The idle carousel, the guest panels and the payment card drawn off screen in every design; each
@@ -39,9 +29,9 @@ protected:
         UiTest::SetUp();
         di.get<UiTimings>().carouselPeriod = 400ms;
         di.get<UiTimings>().carouselTurn = 100ms;
-        m_server.answer(QStringLiteral("/promo-red.png"), 200, png(Qt::red));
-        m_server.answer(QStringLiteral("/promo-green.png"), 200, png(Qt::green));
-        m_server.answer(QStringLiteral("/promo-blue.png"), 200, png(Qt::blue));
+        m_server.answer(QStringLiteral("/promo-red.png"), 200, pngPicture(Qt::red));
+        m_server.answer(QStringLiteral("/promo-green.png"), 200, pngPicture(Qt::green));
+        m_server.answer(QStringLiteral("/promo-blue.png"), 200, pngPicture(Qt::blue));
         m_server.answer(QStringLiteral("/promo-broken.png"), 500, QByteArray("{}"));
     }
     void showIdle(const QStringList& names) {

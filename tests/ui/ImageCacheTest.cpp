@@ -1,21 +1,9 @@
 #include "../design/DesignTestSupport.h"
 #include "NetworkImageCache.h"
+#include "UiTestSupport.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QNetworkReply>
 #include <memory>
-
-namespace {
-QByteArray pngPicture() {
-    QImage image(40, 30, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return buffer.data();
-}
-} // namespace
 
 // The picture cache over a loopback server that counts the requests it answers.
 class ImageCacheTest : public ServiceTest {
@@ -41,7 +29,7 @@ protected:
     }
 
     LoopbackHttpServer m_server;
-    const QByteArray m_picture = pngPicture();
+    const QByteArray m_picture = pngPicture(Qt::darkCyan, {40, 30});
 };
 
 TEST_F(ImageCacheTest, APictureAskedForTwiceAtOnceIsFetchedOnceAndThenComesFromTheCache) {

@@ -203,6 +203,7 @@ TEST_F(OrderViewRenderTest, TheRenderedLunchOrderReadsLikeTheContext) {
 }
 
 TEST_F(OrderViewRenderTest, TheDebugButtonSlidesInTheDebugScreen) {
+    link().settingsPin = [] { return QString(); }; // no PIN: the debug screen opens at once
     setContext(QStringLiteral("lunch_shift_full_order.json"));
     showAppShell();
     EXPECT_FALSE(item(QStringLiteral("staffControls"))->isVisible());

@@ -4,9 +4,9 @@
 #include "Registry.h"
 #include "ServiceAppContext.h"
 #include "UiTestSupport.h"
+#include "UiTimings.h"
 #include "WidgetPromoBarState.h"
 
-#include <QBuffer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -194,13 +194,7 @@ TEST_F(PromoBarTest, AllDishNamesShareTheLargestSizeAtWhichEachFits) {
 // as test artifacts.
 TEST_F(PromoBarTest, PromotionCardsAndDishCardsInEachPreset) {
     LoopbackHttpServer server;
-    QImage dish(120, 90, QImage::Format_ARGB32);
-    dish.fill(QColor(230, 180, 90));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    dish.save(&buffer, "PNG");
-    server.answer(QStringLiteral("/dish.png"), 200, png);
+    server.answer(QStringLiteral("/dish.png"), 200, pngPicture(QColor(230, 180, 90), {120, 90}));
     Json cheesecake = dishJson(QStringLiteral("Чизкейк Нью-Йорк"), "120", "г");
     cheesecake["imageUrl"] = server.url(QStringLiteral("/dish.png")).toStdString();
     Json lemonade = dishJson(QStringLiteral("Лимонад «Тархун» домашний"), "0.5", "л");
@@ -230,6 +224,7 @@ TEST_F(PromoBarTest, PromotionCardsAndDishCardsInEachPreset) {
                             required property var modelData
                             x: modelData.x; y: modelData.y; width: modelData.width; height: modelData.height
                             dish: modelData
+                            groundColor: "#808080"
                         }
                     }
                 }
@@ -244,5 +239,63 @@ TEST_F(PromoBarTest, PromotionCardsAndDishCardsInEachPreset) {
         EXPECT_TRUE(item(QStringLiteral("WidgetPromoStub"))->isVisible());
         QTest::qWait(300);
         saveArtifact(QStringLiteral("promo_cards_%1").arg(preset));
+    }
+}
+
+// The bar on the home screen in each preset: a page of dishes and the promotions with the page
+// indicator, the rounded corners of the pages in the panel's colour, and a promotion whose picture is
+// refused leaving the bar. The pictures are kept as test artifacts.
+TEST_F(PromoBarTest, OnTheHomeScreenARefusedPictureTakesItsPromotionOutOfTheBar) {
+    using namespace std::chrono_literals;
+    di.get<UiTimings>().carouselPeriod = 300ms;
+    di.get<UiTimings>().carouselTurn = 50ms;
+    LoopbackHttpServer server;
+    const QColor posterColour(40, 90, 160);
+    server.answer(QStringLiteral("/poster.png"), 200, pngPicture(posterColour, {500, 500}));
+    server.answer(QStringLiteral("/dish.png"), 200, pngPicture(QColor(230, 180, 90), {120, 90}));
+    server.answer(QStringLiteral("/refused"), 500, QByteArray("{}"));
+    Json cheesecake = dishJson(QStringLiteral("Чизкейк Нью-Йорк"), "120", "г");
+    cheesecake["imageUrl"] = server.url(QStringLiteral("/dish.png")).toStdString();
+    for (const QString& preset :
+         {QStringLiteral("basic"), QStringLiteral("classic"), QStringLiteral("modern")}) {
+        SCOPED_TRACE(preset.toStdString());
+        usePreset(preset);
+        const QString refused = server.url(QStringLiteral("/refused/") + preset + QStringLiteral(".png"));
+        setLoyalty({cheesecake, dishJson(QStringLiteral("Эклер"), "75", "г")},
+                   {promotionJson(
+                        QStringLiteral(
+                            "!code!ЛАНЧ490!code! Бизнес-ланч @GENERAL@за 490 ₽@GENERAL@"),
+                        server.url(QStringLiteral("/poster.png"))),
+                    promotionJson(QStringLiteral("Десерт дня"), refused)});
+        showAppShell();
+        auto* indicator = item(QStringLiteral("WidgetSliderIndicator"));
+        ASSERT_TRUE(indicator);
+        // Dishes, the poster and the refused promotion; then the refused one leaves.
+        ASSERT_TRUE(waitUntil([&] { return indicator->property("count").toInt() == 2; }));
+        EXPECT_TRUE(di.get<ServiceAppContext>().failedImageUrls().contains(refused));
+        EXPECT_TRUE(logContains(QStringLiteral("Failed show ") + refused));
+        EXPECT_TRUE(item(QStringLiteral("dots"))->isVisible());
+
+        // Wait for the poster to fill the page, then read the page's corners.
+        auto* frame = item(QStringLiteral("promoFrame"));
+        ASSERT_TRUE(frame);
+        const QColor panel = item(QStringLiteral("leftPanel"))->property("color").value<QColor>();
+        const QPoint topLeft = frame->mapToScene(QPointF(0, 0)).toPoint();
+        const int side = int(frame->width());
+        QImage picture;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                picture = m_window->grabWindow();
+                return picture.pixelColor(topLeft + QPoint(15, side / 2)) != panel &&
+                       picture.pixelColor(topLeft + QPoint(side - 15, side / 2)) != panel;
+            },
+            3s));
+        if (preset != QStringLiteral("modern")) {
+            for (const QPoint corner :
+                 {QPoint(1, 1), QPoint(side - 2, 1), QPoint(1, side - 2), QPoint(side - 2, side - 2)})
+                EXPECT_EQ(picture.pixelColor(topLeft + corner), panel) << corner.x() << "," << corner.y();
+            EXPECT_NE(picture.pixelColor(topLeft + QPoint(side / 2, 1)), panel);
+        }
+        saveArtifact(QStringLiteral("home_promo_bar_%1").arg(preset));
     }
 }

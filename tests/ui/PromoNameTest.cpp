@@ -137,7 +137,7 @@ TEST_F(PromoNameTest, ColourRunsGetTheirPresetsHighlightBehindEachLine) {
     EXPECT_TRUE(state->text().startsWith(QStringLiteral("LETO24 \nСКИДКА")));
     const QVariantList highlights = state->highlights();
     ASSERT_GE(highlights.size(), 1);
-    const QColor general = design().basicRoles().value(QStringLiteral("colorGeneralFF1E1E")).value<QColor>();
+    const QColor general = design().basic()->colorGeneralFF1E1E();
     // Lines of the style's height (5/6 of the size); the designed family's box starts 11 below the
     // line top and is 18 shorter than the line.
     const double line = state->fontSize() * 5 / 6;
@@ -156,10 +156,10 @@ TEST_F(PromoNameTest, ColourRunsGetTheirPresetsHighlightBehindEachLine) {
     EXPECT_EQ(WidgetPromoNameState::getColor(design(), TextItemType::tertiary), QColor(Qt::transparent));
     usePreset(QStringLiteral("classic"));
     EXPECT_EQ(WidgetPromoNameState::getColor(design(), TextItemType::hint),
-              design().classicRoles().value(QStringLiteral("colorHintFFF1DC")).value<QColor>());
+              design().classic()->colorHintFFF1DC());
     EXPECT_EQ(WidgetPromoNameState::getColor(design(), TextItemType::plain_2), QColor(Qt::transparent));
     usePreset(QStringLiteral("modern"));
     EXPECT_EQ(WidgetPromoNameState::getColor(design(), TextItemType::green),
-              design().modernRoles().value(QStringLiteral("colorGreen00740C")).value<QColor>());
+              design().modern()->colorGreen00740C());
     EXPECT_EQ(WidgetPromoNameState::getColor(design(), TextItemType::text), QColor(Qt::transparent));
 }

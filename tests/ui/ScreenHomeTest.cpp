@@ -1,4 +1,5 @@
 #include "ConnectResponse.h"
+#include "DebugPayload.h"
 #include "ErrorReporter.h"
 #include "Registry.h"
 #include "ScreenHomeState.h"
@@ -231,11 +232,15 @@ TEST_F(ScreenHomeTest, TheDiagnosticsPayloadHidesThePinOfTheRegistration) {
     link().startPayloadData = services.startPayloadData;
     setContext(QStringLiteral("order_anonymous_guest.json"));
     ScreenHomeState state;
-    const QVariantMap payload = state.onDebugTap();
-    EXPECT_EQ(payload.value(QStringLiteral("terminalId")).toString(),
-              di.get<ServiceTerminals>().terminalId());
-    EXPECT_EQ(payload.value(QStringLiteral("config")).toString(),
-              QStringLiteral(R"({"data":{"session_timeout_minutes":5,"settings_pin":"***"}})"));
-    EXPECT_TRUE(payload.value(QStringLiteral("context")).toString().contains(QStringLiteral("\"order\"")));
-    EXPECT_FALSE(payload.value(QStringLiteral("startPayloadData")).isValid());
+    const auto payload = state.onDebugTap().value<std::shared_ptr<const DebugPayload>>();
+    ASSERT_TRUE(payload);
+    EXPECT_EQ(payload->name(), "ScreenHomeState");
+    const QString text = payload->toFilteredText(QString());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("\nterminalId:\nterminalId: %1\nconfig:\n")
+                                    .arg(di.get<ServiceTerminals>().terminalId())))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("settings_pin: ***"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("8642")));
+    EXPECT_TRUE(text.contains(QStringLiteral("order  {")));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\nstartPayloadData:\nstartPayloadData: null")));
 }

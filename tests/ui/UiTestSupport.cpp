@@ -1,15 +1,18 @@
 #include "UiTestSupport.h"
 
 #include "AppContext.h"
+#include "HttpClientSettings.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
 #include "ServiceAssets.h"
 #include "ServiceDisplayScale.h"
 #include "ServiceHalvexDesign.h"
+#include "ToolsFigma.h"
 #include "ToolsNavigator.h"
 #include "UiModule.h"
 #include "UiTimings.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QQmlComponent>
@@ -42,6 +45,8 @@ void UiTest::SetUp() {
     scripted->startPayloadData = [] { return std::optional<Json>(); };
     scripted->settingsPin = [] { return QStringLiteral("2580"); };
     di.registerSingleton<ScreenHomeLink>(scripted);
+    di.registerLazySingleton<HttpClientSettings>([] { return std::make_shared<HttpClientSettings>(); });
+    di.registerLazySingleton<ToolsFigma>([] { return std::make_shared<ToolsFigma>(ToolsFigma::Options()); });
     UiModule::registerServices();
 }
 
@@ -119,6 +124,15 @@ void UiTest::setContext(const QString& contextFile) {
 void UiTest::usePreset(const QString& preset, const QString& theme) {
     design().setDesignConfigType(preset);
     design().setDesignConfigColor(theme.isEmpty() ? std::nullopt : std::optional<QString>(theme));
+}
+
+QByteArray pngPicture(QColor color, QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
 }
 
 QString readBarcode(const QImage& picture, const ZXing::DecodeHints& hints) {

@@ -10,6 +10,9 @@
 #include <ZXing/DecodeHints.h>
 #include <memory>
 
+// A picture of one colour as PNG, for the loopback servers of the tests.
+QByteArray pngPicture(QColor color, QSize size = {320, 180});
+
 // What ZXing's reader finds in a picture: "{format}: {text}", or an empty text.
 QString readBarcode(const QImage& picture, const ZXing::DecodeHints& hints = {});
 

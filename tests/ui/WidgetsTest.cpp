@@ -20,7 +20,7 @@ protected:
                 x: 100; y: 100; width: 300
                 text: "Принять"
                 isEnabled: %1
-                onTap: () => {
+                tapAction: () => {
                     runs += 1;
                     if (!%2)
                         return undefined;
@@ -203,8 +203,8 @@ TEST_F(WidgetsTest, TheProgressOverlayDimsLikeTheDialogBarrier) {
         auto& design = di.get<ServiceHalvexDesign>();
         const QVariantMap roles =
             design
-                .configSwitch(QVariant(design.basicRoles()), QVariant(design.classicRoles()),
-                              QVariant(design.modernRoles()))
+                .configSwitch(QVariant(design.basic()->roles()), QVariant(design.classic()->roles()),
+                              QVariant(design.modern()->roles()))
                 .toMap();
         QColor expected = roles.value(QString::fromUtf8(c.role)).value<QColor>();
         expected.setAlpha(c.alpha);

@@ -10,8 +10,8 @@ PictureLibrary::PictureLibrary() {
     draw(QStringLiteral("promo-2.png"), 1280, 720, QStringLiteral("Пицца-пятница"), 350);
     draw(QStringLiteral("promo-3.png"), 1024, 768, QStringLiteral("Завтраки до 12:00"), 200);
     draw(QStringLiteral("logo.png"), 512, 512, QStringLiteral("Тёплый очаг"), 30);
-    draw(QStringLiteral("promotion-lunch.png"), 800, 400, QStringLiteral("Бизнес-ланч"), 120);
-    draw(QStringLiteral("promotion-pizza.png"), 800, 400, QStringLiteral("Третья пицца"), 0);
+    draw(QStringLiteral("promotion-lunch.png"), 800, 800, QStringLiteral("Бизнес-ланч"), 120);
+    draw(QStringLiteral("promotion-pizza.png"), 800, 800, QStringLiteral("Третья пицца"), 0);
     draw(QStringLiteral("dish-cheesecake.png"), 600, 600, QStringLiteral("Чизкейк"), 45);
     draw(QStringLiteral("dish-lemonade.png"), 400, 300, QStringLiteral("Лимонад"), 90);
     draw(QStringLiteral("dish-eclair.png"), 300, 300, QStringLiteral("Эклер"), 280);

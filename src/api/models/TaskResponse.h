@@ -1,16 +1,11 @@
 #pragma once
 
-#include "JsonReader.h"
+#include "TaskEnvelope.h"
 
 // A task as the terminals service reports it. "payload" and "result" are kept as received and
 // left out when absent.
-class TaskResponse : public JsonSerializableModel {
+class TaskResponse : public JsonSerializableModel, public TaskEnvelope {
 public:
-    QString id;
-    QString terminalId;
-    QString componentKey;
-    qint64 relativeExpiration = 0;
-    QString method;
     std::optional<Json> payload;
     qint64 status = 0;
     std::optional<Json> result;
@@ -19,11 +14,7 @@ public:
 
     static TaskResponse fromJson(const JsonReader& reader) {
         TaskResponse model;
-        model.id = reader.string("id");
-        model.terminalId = reader.string("terminal_id");
-        model.componentKey = reader.string("component_key");
-        model.relativeExpiration = reader.integer("relative_expiration");
-        model.method = reader.string("method");
+        model.readEnvelope(reader, Missing::Fails);
         if (const auto payload = reader.optionalObject("payload"))
             model.payload = payload->json();
         model.status = reader.integer("status");
@@ -35,11 +26,7 @@ public:
     }
     Json toJson() const override {
         Json json = Json::object();
-        json["id"] = id.toStdString();
-        json["terminal_id"] = terminalId.toStdString();
-        json["component_key"] = componentKey.toStdString();
-        json["relative_expiration"] = relativeExpiration;
-        json["method"] = method.toStdString();
+        writeEnvelope(json);
         if (payload)
             json["payload"] = *payload;
         json["status"] = status;

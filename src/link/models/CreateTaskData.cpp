@@ -20,11 +20,7 @@ std::optional<CreateTaskData::Time> CreateTaskData::parseDateTime(const QString&
 
 CreateTaskData CreateTaskData::fromJson(const JsonReader& reader) {
     CreateTaskData task;
-    task.id = reader.optionalString("id").value_or(QString());
-    task.terminalId = reader.optionalString("terminal_id").value_or(QString());
-    task.componentKey = reader.optionalString("component_key").value_or(QString());
-    task.relativeExpiration = reader.optionalInteger("relative_expiration").value_or(0);
-    task.method = reader.optionalString("method").value_or(QString());
+    task.readEnvelope(reader, Missing::ReadsEmpty);
     task.payload = reader.has("payload") ? reader.raw("payload") : Json();
     if (task.isGsUpdateContext()) {
         // A missing, empty or non-object payload is the default context.
@@ -42,11 +38,7 @@ CreateTaskData CreateTaskData::fromJson(const JsonReader& reader) {
 
 Json CreateTaskData::toJson() const {
     Json json = Json::object();
-    json["id"] = id.toStdString();
-    json["terminal_id"] = terminalId.toStdString();
-    json["component_key"] = componentKey.toStdString();
-    json["relative_expiration"] = relativeExpiration;
-    json["method"] = method.toStdString();
+    writeEnvelope(json);
     json["payload"] = context ? context->toJson() : payload;
     if (createdAtText)
         json["created_at"] = createdAtText->toStdString();

@@ -1,18 +1,14 @@
 #pragma once
 
 #include "AppContext.h"
+#include "TaskEnvelope.h"
 
 #include <chrono>
 #include <optional>
 
 // A task the POS plug-in created for this component, as it arrives in a "create_task" message.
-class CreateTaskData : public JsonSerializableModel {
+class CreateTaskData : public JsonSerializableModel, public TaskEnvelope {
 public:
-    QString id;
-    QString terminalId;
-    QString componentKey;
-    qint64 relativeExpiration = 0;
-    QString method;
     // The app context of a "gs_update_context" task; other tasks keep their payload as received.
     std::optional<AppContext> context;
     Json payload;

@@ -52,7 +52,7 @@ Column {
         width: parent.width
         text: Design.texts.dialogConnectButton
         isEnabled: connectState.canSubmit
-        onTap: () => {
+        tapAction: () => {
             field.releaseFocus();
             connectState.onButtonTap();
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import GuestScreen
 
@@ -146,7 +147,7 @@ Item {
             width: parent.width
             buttonHeight: DisplayScale.h(60)
             text: Design.texts.settingsPinAction
-            onTap: () => {
+            tapAction: () => {
                 input.focus = false;
                 pinState.confirm();
             }

@@ -17,18 +17,21 @@ Item {
             required property var routeProperties
             required property string transition
             required property bool isCancelable
-            width: host.width
-            height: host.height
+            // The repeater places its delegates in the host.
+            anchors.fill: parent
 
             Loader {
                 anchors.fill: parent
                 active: route.transition === "dialog"
-                sourceComponent: WidgetGeneralDialog {
-                    routeId: route.routeId
-                    name: route.name
-                    isCancelable: route.isCancelable
-                    contentSource: route.source
-                    contentProperties: route.routeProperties
+                Component.onCompleted: {
+                    if (active)
+                        setSource("WidgetGeneralDialog.qml", {
+                            "routeId": route.routeId,
+                            "name": route.name,
+                            "isCancelable": route.isCancelable,
+                            "contentSource": route.source,
+                            "contentProperties": route.routeProperties
+                        });
                 }
             }
             Loader {
@@ -37,7 +40,7 @@ Item {
                 anchors.fill: parent
                 active: route.transition !== "dialog"
                 opacity: 0
-                x: route.transition === "sliding" ? host.width : 0
+                x: route.transition === "sliding" ? route.width : 0
                 Component.onCompleted: {
                     if (active)
                         setSource(route.source, Object.assign({ "routeId": route.routeId }, route.routeProperties));

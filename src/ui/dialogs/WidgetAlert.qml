@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import GuestScreen
 
@@ -25,7 +26,7 @@ Column {
         id: alertState
         routeId: alert.routeId
         autoTapSeconds: alert.autoTapSeconds
-        onButtonTapResult: alert.onButtonTapResult
+        buttonTapResult: alert.onButtonTapResult
     }
 
     component ErrorLabel: WidgetAppText {
@@ -79,7 +80,7 @@ Column {
         width: alert.width
         buttonHeight: DisplayScale.h(50)
         text: alert.buttonText
-        onTap: () => alertState.pressPrimary()
+        tapAction: () => alertState.pressPrimary()
 
         Rectangle {
             objectName: "countdownBadge"
@@ -118,13 +119,13 @@ Column {
         width: alert.width
         visible: alert.hasSecondary && Design.onlyBasic
         text: alert.hasSecondary ? alert.secondaryButtonText : ""
-        onTap: () => alertState.pressSecondary()
+        tapAction: () => alertState.pressSecondary()
     }
     WidgetAppButton {
         objectName: "secondaryDesignedButton"
         width: alert.width
         visible: alert.hasSecondary && !Design.onlyBasic
         text: alert.hasSecondary ? alert.secondaryButtonText : ""
-        onTap: () => alertState.pressSecondary()
+        tapAction: () => alertState.pressSecondary()
     }
 }

@@ -13,7 +13,7 @@ Item {
     property var contentProperties: ({})
     readonly property real padding: DisplayScale.h(40)
     readonly property real maxPanelHeight: height - DisplayScale.h(84)
-    readonly property Item content: body.item
+    readonly property Item content: body.item as Item
 
     opacity: 0
     Component.onCompleted: {
@@ -70,7 +70,10 @@ Item {
             anchors.top: parent.top
             anchors.right: parent.right
             anchors.margins: 20
-            onTap: () => Navigator.cancel(dialog.routeId)
+            tapAction: () => Navigator.cancel(dialog.routeId)
         }
+    }
+    DebugOverlay {
+        anchors.fill: parent
     }
 }

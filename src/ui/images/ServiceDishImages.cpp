@@ -103,7 +103,9 @@ QCoro::Task<QByteArray> ServiceDishImages::downloadFile(QUrl url) {
     QNetworkRequest request(url);
     request.setRawHeader("Accept", acceptedTypes);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    std::unique_ptr<QNetworkReply> reply(m_network->get(request));
+    // Deleted later: the reply is still inside its finished signal when the wait ends.
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
+        m_network->get(request), [](QNetworkReply* r) { r->deleteLater(); });
     co_await reply.get();
     if (reply->error() != QNetworkReply::NoError)
         throw std::runtime_error(reply->errorString().toStdString());

@@ -64,7 +64,6 @@ void CarouselPaging::setFirstPage(int page) {
         return;
     m_firstPage = page;
     Q_EMIT firstPageChanged();
-    setPosition(page);
 }
 
 void CarouselPaging::tick() {

@@ -17,7 +17,7 @@ class CarouselPaging : public QObject {
     Q_PROPERTY(int count READ count WRITE setCount NOTIFY countChanged)
     /** @brief The view's fractional page, set by the view as it scrolls. */
     Q_PROPERTY(double position READ position WRITE setPosition NOTIFY positionChanged)
-    /** @brief The page the view starts on. */
+    /** @brief The page the view starts on; the page shown is only ever what the view reports. */
     Q_PROPERTY(int firstPage READ firstPage WRITE setFirstPage NOTIFY firstPageChanged)
     /** @brief The page nearest to the centre of the view. */
     Q_PROPERTY(int page READ page NOTIFY pageChanged)

@@ -2,20 +2,17 @@ import QtQuick
 import GuestScreen
 
 // The card over the home screen while the guest pays and right after: the request with a spinner,
-// then the thanks with the points credited and a check mark. It takes no input.
-Rectangle {
+// then the thanks with the points credited and a check mark, over the dialogs' dimmed backdrop.
+// It takes no input.
+DialogBarrier {
     id: dialog
     objectName: "DialogPayment"
-    color: look.scrim
 
     DialogPaymentState {
         id: paymentState
     }
     QtObject {
         id: look
-        readonly property color scrimTone: Design.configSwitch(Design.basic.colorPlain000000, Design.classic.colorSuperDark303030,
-                                                               Design.modern.colorPlain000000)
-        readonly property color scrim: Qt.rgba(scrimTone.r, scrimTone.g, scrimTone.b, Design.configSwitch(102, 204, 102) / 255)
         readonly property color card: Design.configSwitch(Design.basic.colorPlainFFFFFF, Design.classic.colorBasic080808,
                                                           Design.isLight ? Design.modern.colorBasic202020 : Design.modern.colorBasicF0F0F0)
         readonly property real padding: DisplayScale.f(30)

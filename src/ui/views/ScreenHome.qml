@@ -72,6 +72,7 @@ Item {
                     width: parent.width
                     height: parent.height - guestPanel.height - parent.spacing
                     visible: homeState.showPromoBar
+                    groundColor: leftPanel.color
                 }
             }
         }
@@ -90,6 +91,18 @@ Item {
             active: homeState.showPayment
             sourceComponent: DialogPayment {}
         }
+    }
+    DebugOverlay {
+        objectName: "homeDebugOverlay"
+        anchors.fill: parent
+        getPayload: () => homeState.onDebugTap()
+    }
+    // The idle view's own overlay, above the screen's.
+    DebugOverlay {
+        objectName: "idleDebugOverlay"
+        anchors.fill: parent
+        visible: homeState.isIdle
+        getPayload: () => DebugNavigation.emptyPayload("WidgetIdle")
     }
     Component {
         id: clientPanel

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import GuestScreen
 
@@ -20,37 +21,15 @@ WidgetAppScaffold {
     WidgetIdleState {
         id: idleState
     }
-    CarouselPaging {
-        id: paging
-        count: idleState.images.length
-        onJumpRequested: page => pager.jumpTo(page)
-        onTurnRequested: page => pager.turnTo(page)
-    }
-
-    ListView {
+    WidgetCarouselPager {
         id: pager
         objectName: "pager"
         anchors.fill: parent
-        orientation: ListView.Horizontal
-        snapMode: ListView.SnapOneItem
-        boundsBehavior: Flickable.StopAtBounds
-        cacheBuffer: Math.max(0, width)
-        model: paging.count > 0 ? paging.pageLimit : 0
-        onContentXChanged: paging.position = (contentX - originX) / Math.max(1, width)
-        Component.onCompleted: positionViewAtIndex(paging.firstPage, ListView.Beginning)
-
-        function jumpTo(page) {
-            turn.stop();
-            positionViewAtIndex(page, ListView.Beginning);
-        }
-        function turnTo(page) {
-            turn.to = originX + page * width;
-            turn.restart();
-        }
+        count: idleState.images.length
 
         delegate: Image {
             required property int index
-            readonly property string url: idleState.images[paging.itemOf(index)] ?? ""
+            readonly property string url: idleState.images[pager.itemOf(index)] ?? ""
             width: pager.width
             height: pager.height
             source: url
@@ -58,22 +37,13 @@ WidgetAppScaffold {
             asynchronous: true
             onStatusChanged: if (status === Image.Error) idleState.onPageImageError(url, "the picture did not load")
         }
-        NumberAnimation {
-            id: turn
-            target: pager
-            property: "contentX"
-            duration: paging.turnDuration
-            // The ease-in-out cubic of the turn.
-            easing.type: Easing.BezierSpline
-            easing.bezierCurve: [0.42, 0, 0.58, 1, 1, 1]
-        }
     }
     WidgetSliderIndicator {
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: look.indicatorMargin
-        count: paging.count
-        currentIndex: paging.currentIndex
+        count: pager.count
+        currentIndex: pager.currentIndex
     }
     // Every picture is loaded ahead, so the carousel turns without visible loading.
     Repeater {

@@ -81,13 +81,13 @@ Item {
                 objectName: "debugIcon"
                 asset: "assets/icons/debug.svg"
                 color: look.iconColor
-                onTap: () => order.tapDebug()
+                tapAction: () => order.tapDebug()
             }
             WidgetAppIcon {
                 objectName: "settingsIcon"
                 asset: "assets/icons/settings.svg"
                 color: look.iconColor
-                onTap: () => order.tapSettings()
+                tapAction: () => order.tapSettings()
             }
         }
     }

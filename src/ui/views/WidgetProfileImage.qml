@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import GuestScreen
 
 // The client's picture in a circle, or the placeholder when there is none or it fails: the design's
@@ -40,7 +39,8 @@ Item {
             objectName: "placeholder"
             anchors.fill: parent
             source: look.placeholder
-            sourceSize: Qt.size(Math.max(1, Math.round(width)), Math.max(1, Math.round(height)))
+            sourceSize.width: Math.max(1, Math.round(width))
+            sourceSize.height: Math.max(1, Math.round(height))
             fillMode: Image.PreserveAspectCrop
         }
     }
@@ -52,22 +52,9 @@ Item {
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
     }
-    Shape {
+    WidgetCornerMask {
         anchors.fill: parent
-        antialiasing: true
-        ShapePath {
-            fillColor: profile.cornerColor
-            strokeColor: "transparent"
-            fillRule: ShapePath.OddEvenFill
-            startX: 0
-            startY: 0
-            PathLine { x: profile.width; y: 0 }
-            PathLine { x: profile.width; y: profile.height }
-            PathLine { x: 0; y: profile.height }
-            PathLine { x: 0; y: 0 }
-            PathMove { x: 0; y: profile.height / 2 }
-            PathArc { x: profile.width; y: profile.height / 2; radiusX: profile.width / 2; radiusY: profile.height / 2 }
-            PathArc { x: 0; y: profile.height / 2; radiusX: profile.width / 2; radiusY: profile.height / 2 }
-        }
+        radius: width / 2
+        color: profile.cornerColor
     }
 }

@@ -3,6 +3,9 @@ import GuestScreen
 
 // One promotion as a poster: its picture, its labels and its name, laid out the preset's way.
 // A picture that cannot be shown is reported with imageFailed and the preset's stub stands in.
+// Its layouts are components that read the poster's properties and look; Qt 6.4 cannot load them as
+// bound components inside a delegate, so their outer names stay unqualified.
+// qmllint disable unqualified
 Item {
     id: promo
     objectName: "WidgetPromo"
@@ -215,6 +218,7 @@ Item {
                 Repeater {
                     model: promo.titleTags
                     Item {
+                        id: titleTag
                         required property string modelData
                         required property int index
                         width: parent.width
@@ -226,9 +230,9 @@ Item {
                             sidePadding: 10
                             color: "transparent"
                             border.width: 2
-                            border.color: index === 0 ? look.modernFirstChip : look.modernChip
-                            text: modelData
-                            textColor: index === 0 ? look.modernFirstChip : look.modernChipText
+                            border.color: titleTag.index === 0 ? look.modernFirstChip : look.modernChip
+                            text: titleTag.modelData
+                            textColor: titleTag.index === 0 ? look.modernFirstChip : look.modernChipText
                         }
                     }
                 }

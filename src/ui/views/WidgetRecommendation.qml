@@ -9,6 +9,8 @@ Rectangle {
     // One entry of the bar's page: texts, measures and fonts of the card.
     property var dish: ({})
     property bool imageFailed: dish.imageUrl === ""
+    // The colour around the card, which its rounded corners show.
+    property color groundColor: "transparent"
 
     QtObject {
         id: look
@@ -109,5 +111,10 @@ Rectangle {
                 }
             }
         }
+    }
+    WidgetCornerMask {
+        anchors.fill: parent
+        radius: card.radius
+        color: card.groundColor
     }
 }

@@ -1,14 +1,14 @@
 import QtQuick
 import GuestScreen
 
-// The designed primary button. `onTap` may return a Promise: taps are ignored until it settles, and
+// The designed primary button. `tapAction` may return a Promise: taps are ignored until it settles, and
 // always while the button is disabled.
 HapticWidget {
     id: button
     property string text
     property bool isEnabled: true
     property real buttonHeight: DisplayScale.h(50)
-    property var onTap: null
+    property var tapAction: null
     property bool busy: false
     readonly property color fillColor: isEnabled
         ? Design.configSwitch(Design.basic.colorGeneralFF1E1E, Design.classic.colorGeneralD1B155, Design.modern.colorSecondaryFFDC60)
@@ -24,12 +24,12 @@ HapticWidget {
     implicitWidth: label.implicitWidth + 16
 
     onTapped: {
-        if (!isEnabled || busy || !onTap)
+        if (!isEnabled || busy || !tapAction)
             return;
         busy = true;
         let result;
         try {
-            result = onTap();
+            result = tapAction();
         } catch (error) {
             busy = false;
             throw error;

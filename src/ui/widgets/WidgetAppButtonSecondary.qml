@@ -8,18 +8,18 @@ HapticWidget {
     property color borderColor: Design.basic.color101010
     property color textColor: Design.basic.color101010
     property real buttonHeight: DisplayScale.h(50)
-    property var onTap: null
+    property var tapAction: null
     property bool busy: false
     implicitHeight: buttonHeight
     implicitWidth: label.implicitWidth + 16
 
     onTapped: {
-        if (busy || !onTap)
+        if (busy || !tapAction)
             return;
         busy = true;
         let result;
         try {
-            result = onTap();
+            result = tapAction();
         } catch (error) {
             busy = false;
             throw error;

@@ -6,7 +6,7 @@ Rectangle {
     id: shimmer
     readonly property color tone: Design.configSwitch(Design.basic.colorBasicD8D8D8, Design.classic.colorBasicD8D8D8, Design.modern.colorBasicD0D0D0)
     readonly property color highlight: Qt.rgba(tone.r, tone.g, tone.b, 153 / 255)
-    property real sweep: 0
+    property real sweep
     color: Qt.rgba(tone.r, tone.g, tone.b, 77 / 255)
     clip: true
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import GuestScreen
 
@@ -59,6 +60,7 @@ Item {
             Repeater {
                 model: dots.visible ? indicator.count : 0
                 Rectangle {
+                    required property int index
                     readonly property bool current: index === indicator.currentIndex
                     anchors.verticalCenter: parent.verticalCenter
                     width: current ? 10 : look.otherDotSize

@@ -10,17 +10,6 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-struct DesignChoice {
-    QString preset;
-    QString theme;
-};
-const std::vector<DesignChoice> everyDesign{
-    {QStringLiteral("basic"), QStringLiteral("light")},   {QStringLiteral("basic"), QStringLiteral("dark")},
-    {QStringLiteral("classic"), QStringLiteral("light")}, {QStringLiteral("classic"), QStringLiteral("dark")},
-    {QStringLiteral("modern"), QStringLiteral("light")},  {QStringLiteral("modern"), QStringLiteral("dark")}};
-} // namespace
-
 // The idle carousel, the guest panels and the payment card drawn off screen in every design; each
 // picture is kept as a test artifact.
 class GuestViewsTest : public UiTest {

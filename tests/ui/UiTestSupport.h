@@ -9,6 +9,20 @@
 #include <QQuickWindow>
 #include <ZXing/DecodeHints.h>
 #include <memory>
+#include <vector>
+
+// The no-break space that the formatters put between digit groups.
+inline const QString nbsp{QChar(0x00A0)};
+
+// A preset with a theme; every one of the six the views are drawn in.
+struct DesignChoice {
+    QString preset;
+    QString theme;
+};
+inline const std::vector<DesignChoice> everyDesign{
+    {QStringLiteral("basic"), QStringLiteral("light")},   {QStringLiteral("basic"), QStringLiteral("dark")},
+    {QStringLiteral("classic"), QStringLiteral("light")}, {QStringLiteral("classic"), QStringLiteral("dark")},
+    {QStringLiteral("modern"), QStringLiteral("light")},  {QStringLiteral("modern"), QStringLiteral("dark")}};
 
 // A picture of one colour as PNG, for the loopback servers of the tests.
 QByteArray pngPicture(QColor color, QSize size = {320, 180});

@@ -11,7 +11,6 @@
 #include <set>
 
 namespace {
-const QString nbsp(QChar(0x00A0));
 
 struct Shown {
     QString text;

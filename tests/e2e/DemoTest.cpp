@@ -20,9 +20,9 @@ TEST(Demo, PlaysTheShiftOnceWithoutADisplayAndStopsEverythingItStarted) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.insert(QStringLiteral("GS_DEMO_DIR"), work.path());
-    environment.insert(QStringLiteral("GS_BIN_DIR"), QFileInfo(QStringLiteral(GS_POS_SIM)).absolutePath());
+    environment.insert(QStringLiteral("GS_BIN_DIR"), buildPath(QStringLiteral("bin")));
     ProductProcess demo(QStringLiteral("demo"));
-    demo.start(QStringLiteral(GS_SOURCE_DIR "/scripts/demo.sh"), {}, environment);
+    demo.start(sourcePath(QStringLiteral("scripts/demo.sh")), {}, environment);
     const auto done =
         demo.waitFor(QRegularExpression(QStringLiteral("^demo: played the lunch shift once")), 0, 280s);
     ASSERT_TRUE(done) << demo.tail(60).toStdString();

@@ -18,12 +18,11 @@
 using namespace std::chrono_literals;
 
 namespace {
-// The POS terminal of the contexts in tests/data/contexts.
-const QString posTerminal = QStringLiteral("3f2a9c4e-1b7d-4e8a-9c3f-2a1b7d4e8a9c");
+// The plugin that the contexts in tests/data/contexts come from.
 const QString plugin = QStringLiteral("iiko-front-plugin");
 
 QString contextFile(const char* name) {
-    return QStringLiteral(GS_SOURCE_DIR "/tests/data/contexts/%1.json").arg(QLatin1String(name));
+    return sourcePath(QStringLiteral("tests/data/contexts/%1.json").arg(QLatin1String(name)));
 }
 
 const QRegularExpression applied(QStringLiteral(
@@ -51,7 +50,7 @@ protected:
         environment.insert(QStringLiteral("POS_SIM_AUTH_PASSWORD"), password);
         const QString infoFile = work.filePath(QStringLiteral("pos-sim.json"));
         const qsizetype from = posSim.lines().size();
-        posSim.start(QStringLiteral(GS_POS_SIM),
+        posSim.start(buildPath(QStringLiteral("bin/pos-sim")),
                      QStringList{QStringLiteral("--amqp-port"), QString::number(Broker::port()),
                                  QStringLiteral("--pos-terminal"), posTerminal, QStringLiteral("--info-file"),
                                  infoFile, QStringLiteral("--plugin-delay"), QStringLiteral("100")} +
@@ -70,7 +69,7 @@ protected:
         QProcessEnvironment environment =
             screenEnvironment(QStringLiteral("offscreen"), work.path(), baseUrl, password);
         environment.insert(QStringLiteral("GS_PING_PERIOD_MS"), QStringLiteral("1500"));
-        screen.start(QStringLiteral(GS_GUEST_SCREEN),
+        screen.start(buildPath(QStringLiteral("bin/guest-screen")),
                      {QStringLiteral("--windowed"), QStringLiteral("1024x768"), launchPayload}, environment);
     }
 

@@ -18,7 +18,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-const QString posTerminal = QStringLiteral("3f2a9c4e-1b7d-4e8a-9c3f-2a1b7d4e8a9c");
 const QString settingsPin = QStringLiteral("2580");
 
 // The output of a helper program, or a test failure.
@@ -68,7 +67,7 @@ protected:
         ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "runs on an X display (xvfb-run)";
         ASSERT_TRUE(work.isValid());
         password = QUuid::createUuid().toString(QUuid::Id128).left(18);
-        QDir().mkpath(QStringLiteral(GS_E2E_ARTIFACTS_DIR));
+        QDir().mkpath(buildPath(QStringLiteral("tests/e2e/artifacts")));
     }
 
     void TearDown() override {
@@ -83,7 +82,7 @@ protected:
         environment.insert(QStringLiteral("POS_SIM_AUTH_PASSWORD"), password);
         environment.insert(QStringLiteral("POS_SIM_SETTINGS_PIN"), settingsPin);
         const QString infoFile = work.filePath(QStringLiteral("pos-sim.json"));
-        posSim.start(QStringLiteral(GS_POS_SIM),
+        posSim.start(buildPath(QStringLiteral("bin/pos-sim")),
                      {QStringLiteral("--amqp-port"), QString::number(Broker::port()),
                       QStringLiteral("--pos-terminal"), posTerminal, QStringLiteral("--info-file"), infoFile,
                       QStringLiteral("--plugin-delay"), QStringLiteral("100")},
@@ -101,7 +100,7 @@ protected:
     void startScreen() {
         const QProcessEnvironment environment =
             screenEnvironment(QStringLiteral("xcb"), work.path(), baseUrl, password);
-        screen.start(QStringLiteral(GS_GUEST_SCREEN),
+        screen.start(buildPath(QStringLiteral("bin/guest-screen")),
                      {QStringLiteral("--windowed"), QStringLiteral("1024x768")}, environment);
         window = run(QStringLiteral("xdotool"),
                      {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
@@ -130,7 +129,7 @@ protected:
     QImage shot(const QString& step) {
         QThread::msleep(600);
         QCoreApplication::processEvents();
-        const QString path = QStringLiteral(GS_E2E_ARTIFACTS_DIR "/%1_%2.png").arg(shotPrefix, step);
+        const QString path = buildPath(QStringLiteral("tests/e2e/artifacts/%1_%2.png")).arg(shotPrefix, step);
         run(QStringLiteral("import"), {QStringLiteral("-window"), window, path});
         QImage image(path);
         EXPECT_FALSE(image.isNull()) << step.toStdString();
@@ -169,8 +168,8 @@ protected:
         // staff controls); they come with a double tap.
         click(QPoint(8, 8));
         const qsizetype beforeOrder = screen.lines().size();
-        posSim.write(
-            QStringLiteral("context " GS_SOURCE_DIR "/tests/data/contexts/order_anonymous_guest.json"));
+        posSim.write(QStringLiteral("context ") +
+                     sourcePath(QStringLiteral("tests/data/contexts/order_anonymous_guest.json")));
         ASSERT_TRUE(
             waitScreen(QStringLiteral(R"(Применяем app context .*orderOpened\[true\])"), beforeOrder));
         home = shot(QStringLiteral("7_home"));
@@ -230,7 +229,8 @@ TEST_F(PairingEndToEnd, PairsByCodeShowsTheStatusAndUnpairsBehindThePin) {
 
     // The plug-in still publishes for the old till: the screen ignores it.
     const qsizetype beforeContext = screen.lines().size();
-    posSim.write(QStringLiteral("context " GS_SOURCE_DIR "/tests/data/contexts/order_anonymous_guest.json"));
+    posSim.write(QStringLiteral("context ") +
+                 sourcePath(QStringLiteral("tests/data/contexts/order_anonymous_guest.json")));
     ASSERT_TRUE(
         waitScreen(QStringLiteral(R"(Игнор сообщения от другого терминала\..*payloadTerminalId\[null\])"),
                    beforeContext));

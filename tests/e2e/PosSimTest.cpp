@@ -40,7 +40,7 @@ protected:
         ASSERT_TRUE(work.isValid());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("POS_SIM_AUTH_PASSWORD"), QStringLiteral("right-password-18c"));
-        process.start(QStringLiteral(GS_POS_SIM),
+        process.start(buildPath(QStringLiteral("bin/pos-sim")),
                       {QStringLiteral("--amqp-port"), QString::number(closedPort()),
                        QStringLiteral("--pairing-code"), QStringLiteral("246810"),
                        QStringLiteral("--info-file"), work.filePath(QStringLiteral("info.json"))},
@@ -186,7 +186,7 @@ TEST(PosSimScenarios, ShippedOnesStartAndAMistakeIsNamedBeforeAnythingRuns) {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("POS_SIM_AUTH_PASSWORD"), QStringLiteral("password"));
         ProductProcess process(QStringLiteral("pos-sim"));
-        process.start(QStringLiteral(GS_POS_SIM),
+        process.start(buildPath(QStringLiteral("bin/pos-sim")),
                       {QStringLiteral("--amqp-port"), QString::number(closedPort()),
                        QStringLiteral("--scenario"), scenario},
                       environment);
@@ -199,7 +199,7 @@ TEST(PosSimScenarios, ShippedOnesStartAndAMistakeIsNamedBeforeAnythingRuns) {
 TEST(PosSimScenarios, ExportedContextsAreDrawnByTheScreen) {
     QTemporaryDir work;
     QProcess exporter;
-    exporter.start(QStringLiteral(GS_POS_SIM), {QStringLiteral("--export-contexts"), work.path()});
+    exporter.start(buildPath(QStringLiteral("bin/pos-sim")), {QStringLiteral("--export-contexts"), work.path()});
     ASSERT_TRUE(exporter.waitForFinished(30000));
     ASSERT_EQ(exporter.exitCode(), 0) << exporter.readAllStandardError().toStdString();
     const QDir dir(work.path());
@@ -217,7 +217,7 @@ TEST(PosSimScenarios, ExportedContextsAreDrawnByTheScreen) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("GS_DATA_DIR"), work.filePath(QStringLiteral("data")));
     render.setProcessEnvironment(environment);
-    render.start(QStringLiteral(GS_GUEST_SCREEN),
+    render.start(buildPath(QStringLiteral("bin/guest-screen")),
                  {QStringLiteral("--render-context"),
                   dir.filePath(QStringLiteral("07-client-identified.json")), QStringLiteral("--open"),
                   QStringLiteral("status"), QStringLiteral("--out"),

@@ -74,7 +74,7 @@ TEST_F(PairingLinkTest, PairingReplacesTheOldOneAndUnpairingKeepsTerminalIdAndTo
     di.get<ServiceTerminals>().setData(ConnectResponse::fromJson(JsonReader(JsonReader::parse(std::string(
         R"({"id":"c","number":1,"rabbit_mq_config":{"user":"u","password":"p","vhost":"/","host":"h","port":"1"},)"
         R"("config":{"data":{}},"attributes":[],"tasks":[]})")))));
-    QFile file(QStringLiteral(GS_SOURCE_DIR "/tests/data/contexts/order_anonymous_guest.json"));
+    QFile file(sourcePath(QStringLiteral("tests/data/contexts/order_anonymous_guest.json")));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     di.get<ServiceAppContext>().setContext(AppContext::parse(file.readAll().toStdString()));
 

@@ -1,5 +1,7 @@
 #include "Broker.h"
 
+#include "TestEnvironment.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -8,7 +10,7 @@
 
 namespace {
 QString brokerDir() {
-    return QStringLiteral(GS_TEST_BROKER_DIR);
+    return buildPath(QStringLiteral("broker"));
 }
 
 QString run(const QString& program, const QStringList& arguments) {
@@ -22,7 +24,7 @@ QString run(const QString& program, const QStringList& arguments) {
 }
 
 QString script() {
-    return QStringLiteral(GS_SOURCE_DIR "/scripts/rabbitmq.sh");
+    return sourcePath(QStringLiteral("scripts/rabbitmq.sh"));
 }
 } // namespace
 

@@ -62,6 +62,10 @@ T await(QCoro::Task<T> task) {
         return std::move(*result);
 }
 
+// A file or folder of this checkout, and of the build folder the tests were built in.
+QString sourcePath(const QString& relative);
+QString buildPath(const QString& relative);
+
 // Spins the event loop until `done` answers true or the deadline passes.
 bool waitUntil(const std::function<bool()>& done,
                std::chrono::milliseconds deadline = std::chrono::seconds(5));

@@ -10,7 +10,6 @@
 #include "WidgetProfileImageState.h"
 
 namespace {
-const QString nbsp(QChar(0x00A0));
 
 struct Guest {
     std::optional<QString> clientName; // none: anonymous

@@ -11,17 +11,6 @@
 
 using namespace std::chrono_literals;
 
-namespace {
-struct DesignChoice {
-    QString preset;
-    QString theme;
-};
-const std::vector<DesignChoice> everyDesign{
-    {QStringLiteral("basic"), QStringLiteral("light")},   {QStringLiteral("basic"), QStringLiteral("dark")},
-    {QStringLiteral("classic"), QStringLiteral("light")}, {QStringLiteral("classic"), QStringLiteral("dark")},
-    {QStringLiteral("modern"), QStringLiteral("light")},  {QStringLiteral("modern"), QStringLiteral("dark")}};
-} // namespace
-
 // The idle carousel, the guest panels and the payment card drawn off screen in every design; each
 // picture is kept as a test artifact.
 class GuestViewsTest : public UiTest {
@@ -178,7 +167,7 @@ TEST_F(GuestViewsTest, ThePaymentCardWhilePayingAndOncePaidInEveryDesign) {
         saveArtifact(QStringLiteral("payment_paying_%1_%2").arg(d.preset, d.theme));
 
         // The till closes the order: thanks with the points credited.
-        QFile file(QStringLiteral(GS_SOURCE_DIR "/tests/data/contexts/payment_screen.json"));
+        QFile file(sourcePath(QStringLiteral("tests/data/contexts/payment_screen.json")));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         Json paid = Json::parse(file.readAll().toStdString());
         paid["order"]["status"] = "Closed";

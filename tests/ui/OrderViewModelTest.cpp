@@ -12,7 +12,6 @@
 #include <cmath>
 
 namespace {
-const QString nbsp(QChar(0x00A0));
 
 Json product(const char* name, Json quantity, Json cost, Json modifiers = Json::array()) {
     return {

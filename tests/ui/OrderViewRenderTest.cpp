@@ -12,7 +12,6 @@
 #include <set>
 
 namespace {
-const QString nbsp(QChar(0x00A0));
 
 struct Shown {
     QString text;
@@ -173,10 +172,10 @@ TEST_F(OrderViewRenderTest, TheRenderedLunchOrderReadsLikeTheContext) {
     for (const QString& preset :
          {QStringLiteral("basic"), QStringLiteral("classic"), QStringLiteral("modern")}) {
         SCOPED_TRACE(preset.toStdString());
-        const QString out = QStringLiteral(GS_UI_ARTIFACTS_DIR "/lunch_shift_%1").arg(preset);
-        QDir().mkpath(QStringLiteral(GS_UI_ARTIFACTS_DIR));
+        const QString out = buildPath(QStringLiteral("tests/ui/artifacts/lunch_shift_%1")).arg(preset);
+        QDir().mkpath(buildPath(QStringLiteral("tests/ui/artifacts")));
         const ScreenRender::Request request{
-            .contextFile = QStringLiteral(GS_SOURCE_DIR "/tests/data/contexts/lunch_shift_full_order.json"),
+            .contextFile = sourcePath(QStringLiteral("tests/data/contexts/lunch_shift_full_order.json")),
             .preset = preset,
             .theme = QString(),
             .size = QSize(1920, 1080),

@@ -53,7 +53,7 @@ protected:
     }
 
     void setLoyalty(const Json& recommendations, const Json& promotions) {
-        QFile file(QStringLiteral(GS_SOURCE_DIR "/tests/data/contexts/order_loyalty_client.json"));
+        QFile file(sourcePath(QStringLiteral("tests/data/contexts/order_loyalty_client.json")));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         Json context = Json::parse(file.readAll().toStdString());
         context["order"]["loyalty"]["recommendations"] = recommendations;

@@ -86,8 +86,9 @@ QQuickWindow* UiTest::showAppShell(QSize size) {
 QImage UiTest::saveArtifact(const QString& name) {
     QTest::qWait(50);
     const QImage image = m_window->grabWindow();
-    QDir().mkpath(QStringLiteral(GS_UI_ARTIFACTS_DIR));
-    image.save(QStringLiteral(GS_UI_ARTIFACTS_DIR "/%1.png").arg(name));
+    const QString artifacts = buildPath(QStringLiteral("tests/ui/artifacts"));
+    QDir().mkpath(artifacts);
+    image.save(artifacts + QStringLiteral("/%1.png").arg(name));
     return image;
 }
 
@@ -128,7 +129,7 @@ void UiTest::click(QQuickItem* target) {
 }
 
 void UiTest::setContext(const QString& contextFile) {
-    QFile file(QStringLiteral(GS_SOURCE_DIR "/tests/data/contexts/") + contextFile);
+    QFile file(sourcePath(QStringLiteral("tests/data/contexts/") + contextFile));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     di.get<ServiceAppContext>().setContext(AppContext::parse(file.readAll().toStdString()));
 }

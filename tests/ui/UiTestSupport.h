@@ -9,6 +9,20 @@
 #include <QQuickWindow>
 #include <ZXing/DecodeHints.h>
 #include <memory>
+#include <vector>
+
+// The no-break space that the formatters put between digit groups.
+inline const QString nbsp{QChar(0x00A0)};
+
+// A preset with a theme; every one of the six the views are drawn in.
+struct DesignChoice {
+    QString preset;
+    QString theme;
+};
+inline const std::vector<DesignChoice> everyDesign{
+    {QStringLiteral("basic"), QStringLiteral("light")},   {QStringLiteral("basic"), QStringLiteral("dark")},
+    {QStringLiteral("classic"), QStringLiteral("light")}, {QStringLiteral("classic"), QStringLiteral("dark")},
+    {QStringLiteral("modern"), QStringLiteral("light")},  {QStringLiteral("modern"), QStringLiteral("dark")}};
 
 // What `part` covers, in the coordinates of `in`: its box, and for a text the height its lines take,
 // placed by its vertical alignment.

@@ -7,11 +7,6 @@
 #include <QTest>
 
 namespace {
-struct DesignChoice {
-    QString preset;
-    QString theme;
-};
-
 QString sizeName(QSize size) {
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
 }
@@ -26,15 +21,9 @@ QCoro::Task<void> showAlert(WidgetAlert alert) {
 class ViewsRenderTest : public UiTest {};
 
 TEST_F(ViewsRenderTest, TheOrderLayoutInEveryDesignAndSize) {
-    const std::vector<DesignChoice> designs{{QStringLiteral("basic"), QStringLiteral("light")},
-                                            {QStringLiteral("basic"), QStringLiteral("dark")},
-                                            {QStringLiteral("classic"), QStringLiteral("light")},
-                                            {QStringLiteral("classic"), QStringLiteral("dark")},
-                                            {QStringLiteral("modern"), QStringLiteral("light")},
-                                            {QStringLiteral("modern"), QStringLiteral("dark")}};
     const std::vector<QSize> sizes{{1024, 768}, {1920, 1080}, {768, 768}};
     setContext(QStringLiteral("order_loyalty_client.json"));
-    for (const DesignChoice& d : designs) {
+    for (const DesignChoice& d : everyDesign) {
         usePreset(d.preset, d.theme);
         const QColor background = design().configSwitch(
             [](const DesignConfigBasic& r) { return r.color(BasicPreset::Color::colorPlainFFFFFF); },

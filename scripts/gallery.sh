@@ -19,9 +19,9 @@ context() { ls "$work/lunch/"[0-9][0-9]-"$1".json; }
 # The guest's bar shows its promotions first once the order has no recommendations.
 python3 - "$(context client-identified)" "$work/promotions.json" <<'EOF'
 import json, sys
-context = json.load(open(sys.argv[1]))
+context = json.load(open(sys.argv[1], encoding="utf-8"))
 context["order"]["loyalty"]["recommendations"] = []
-json.dump(context, open(sys.argv[2], "w"), ensure_ascii=False)
+json.dump(context, open(sys.argv[2], "w", encoding="utf-8"), ensure_ascii=False)
 EOF
 
 # state  context  [staff view]

@@ -12,12 +12,23 @@
 #include <QImage>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 namespace {
 const QUrl mainUrl(QStringLiteral("qrc:/qt/qml/GuestScreen/Main.qml"));
+
+// Whether an image in the tree (shown or loading ahead) is still loading.
+bool anyPictureLoading(const QQuickItem* item) {
+    constexpr int loading = 2; // QQuickImageBase::Loading
+    if (item->inherits("QQuickImageBase") && item->property("status").toInt() == loading)
+        return true;
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), anyPictureLoading);
+}
 
 std::unique_ptr<QQmlApplicationEngine>& engine() {
     static std::unique_ptr<QQmlApplicationEngine> instance;
@@ -72,15 +83,22 @@ bool AppRoot::renderToFile(QSize size, const QString& path, const QString& texts
     root->resize(size);
     di.get<ServiceDisplayScale>().init(root);
     root->show();
-    // The first frame, then time for the entry animations (the longest takes 500 ms) to end.
+    // The first frame, then time for the entry animations (the longest takes 500 ms) to end and for
+    // the pictures to load (ten seconds at most in all).
     QEventLoop loop;
     QTimer::singleShot(std::chrono::seconds(10), &loop, &QEventLoop::quit);
+    QTimer settled;
+    settled.setInterval(std::chrono::milliseconds(100));
+    QObject::connect(&settled, &QTimer::timeout, &loop, [&loop, root] {
+        if (!anyPictureLoading(root->contentItem()))
+            loop.quit();
+    });
     QObject::connect(
         root, &QQuickWindow::frameSwapped, &loop,
-        [&loop, &afterFirstFrame] {
+        [&settled, &afterFirstFrame] {
             if (afterFirstFrame)
                 afterFirstFrame();
-            QTimer::singleShot(std::chrono::milliseconds(700), &loop, &QEventLoop::quit);
+            QTimer::singleShot(std::chrono::milliseconds(700), &settled, qOverload<>(&QTimer::start));
         },
         Qt::SingleShotConnection);
     loop.exec();

@@ -50,6 +50,6 @@ bool ScreenRender::render(const Request& request) {
         else if (open == QLatin1String("status"))
             launchGuarded(DialogStatus::show());
         else if (open == QLatin1String("debug"))
-            launchGuarded(DebugNavigation::openScreenDebug());
+            launchGuarded(DebugNavigation::showScreenDebug());
     });
 }

@@ -199,7 +199,8 @@ TEST(PosSimScenarios, ShippedOnesStartAndAMistakeIsNamedBeforeAnythingRuns) {
 TEST(PosSimScenarios, ExportedContextsAreDrawnByTheScreen) {
     QTemporaryDir work;
     QProcess exporter;
-    exporter.start(buildPath(QStringLiteral("bin/pos-sim")), {QStringLiteral("--export-contexts"), work.path()});
+    exporter.start(buildPath(QStringLiteral("bin/pos-sim")),
+                   {QStringLiteral("--export-contexts"), work.path()});
     ASSERT_TRUE(exporter.waitForFinished(30000));
     ASSERT_EQ(exporter.exitCode(), 0) << exporter.readAllStandardError().toStdString();
     const QDir dir(work.path());

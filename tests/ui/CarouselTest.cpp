@@ -134,3 +134,36 @@ TEST_F(CarouselTest, TheIndicatorShowsNothingDotsOrACounter) {
     EXPECT_EQ(WidgetSliderIndicatorState::counterTextFor(0, 6), QStringLiteral("1 / 6"));
     EXPECT_EQ(WidgetSliderIndicatorState::counterTextFor(7, 8), QStringLiteral("8 / 8"));
 }
+
+// A promotion leaving the bar (or one coming) does not move what the guest is looking at: the view
+// jumps to the page that shows the same item under the new count.
+TEST_F(CarouselTest, TheItemInViewStaysInViewWhenTheCountChanges) {
+    struct Case {
+        int count;
+        int page;
+        int newCount;
+        int jump; // -1: none
+    };
+    for (const Case& c : std::vector<Case>{{4, 40, 3, 39},
+                                           {4, 41, 3, 40},
+                                           {4, 43, 3, -1}, // the item in view left
+                                           {3, 30, 4, 28},
+                                           {3, 31, 0, -1},
+                                           {0, 0, 3, -1},     // the view starts on its first page
+                                           {6, 42, 3, -1}}) { // the same item is in view
+        SCOPED_TRACE(std::to_string(c.count) + " to " + std::to_string(c.newCount) + " on page " +
+                     std::to_string(c.page));
+        CarouselPaging paging;
+        paging.setCount(c.count);
+        paging.setPosition(c.page);
+        QSignalSpy jumps(&paging, &CarouselPaging::jumpRequested);
+        paging.setCount(c.newCount);
+        if (c.jump < 0) {
+            EXPECT_TRUE(jumps.isEmpty());
+        } else {
+            ASSERT_EQ(jumps.size(), 1);
+            EXPECT_EQ(jumps.first().first().toInt(), c.jump);
+            EXPECT_EQ(CarouselPaging::indexOf(c.jump, c.newCount), CarouselPaging::indexOf(c.page, c.count));
+        }
+    }
+}

@@ -180,7 +180,8 @@ TEST_F(OrderViewRenderTest, TheRenderedLunchOrderReadsLikeTheContext) {
             .theme = QString(),
             .size = QSize(1920, 1080),
             .out = out + QStringLiteral(".png"),
-            .texts = out + QStringLiteral(".json")};
+            .texts = out + QStringLiteral(".json"),
+            .open = QString()};
         ASSERT_TRUE(ScreenRender::render(request));
         QFile file(out + QStringLiteral(".json"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

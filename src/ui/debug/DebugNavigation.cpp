@@ -16,6 +16,10 @@ QCoro::Task<void> DebugNavigation::openScreenDebug() {
     // The same settings PIN as the settings button; granted at once when none is set.
     if (!co_await DialogSettingsPin::askAccess())
         co_return;
+    co_await showScreenDebug();
+}
+
+QCoro::Task<void> DebugNavigation::showScreenDebug() {
     const QVariantMap noProperties; // named: see ToolsNavigator::open
     co_await di.get<ToolsNavigator>().pushSliding(page("ScreenDebug.qml"), noProperties);
 }

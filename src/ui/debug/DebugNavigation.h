@@ -16,6 +16,9 @@ public:
     using QObject::QObject;
 
     static QCoro::Task<void> openScreenDebug();
+    // The debug screen without the PIN gate: only for pictures of it (`--render-context --open
+    // debug`), which take no input.
+    static QCoro::Task<void> showScreenDebug();
     static QCoro::Task<void> openScreenDebugData(QVariant payload);
     static QCoro::Task<void> openScreenLogs();
 

@@ -36,9 +36,14 @@ int CarouselPaging::pageLimit() const {
 void CarouselPaging::setCount(int count) {
     if (count == m_count)
         return;
+    const bool hadItems = m_count > 0;
     const int index = currentIndex();
     m_count = count;
     Q_EMIT countChanged();
+    // The item in view stays in view when others leave or come (a promotion whose picture failed):
+    // the view moves to the page that shows it under the new count.
+    if (hadItems && index < count && currentIndex() != index)
+        Q_EMIT jumpRequested(m_page - currentIndex() + index);
     if (currentIndex() != index)
         Q_EMIT currentIndexChanged();
 }

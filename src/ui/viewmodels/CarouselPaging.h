@@ -9,7 +9,8 @@
 // the item nearest to the centre and, every period, asks the view to turn to the next page. Page
 // numbers grow as the carousel turns; once the page is past the item count the view is first sent
 // back, without animation, to the page showing the same item. Every change of the shown page, also
-// one made by a swipe, restarts the period.
+// one made by a swipe, restarts the period. When the count changes, the view is sent to the page
+// that shows the same item as before, as long as that item is still there.
 class CarouselPaging : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -173,8 +173,14 @@ void report(const Phase& phase, const Run& run, const std::vector<ScreenRig::Fra
             toFrame.push_back(double(frame.presentedNs - frame.appliedNs) / 1e6);
     Spread::of(toApplied).print("of it: publish to applied (log line read here)");
     Spread::of(toFrame).print("of it: applied to presented (each frame)");
-    std::printf("  p99 over the floor: %.2f ms (target below %.1f ms: %s)\n", screen.p99 - floor.p99, frameMs,
-                screen.p99 - floor.p99 < frameMs ? "met" : "missed");
+    const std::size_t unshown = std::size_t(phase.messages) - pixels.size();
+    if (unshown > 0)
+        std::printf("  p99 over the floor: not measured, %zu messages not shown when the wait ended (target "
+                    "below %.1f ms: missed)\n",
+                    unshown, frameMs);
+    else
+        std::printf("  p99 over the floor: %.2f ms (target below %.1f ms: %s)\n", screen.p99 - floor.p99,
+                    frameMs, screen.p99 - floor.p99 < frameMs ? "met" : "missed");
 }
 
 // The burst's own rules: the last context shown within one frame of its arrival, and the backlog

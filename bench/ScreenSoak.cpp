@@ -1,11 +1,12 @@
-// Soak: the Release guest-screen under Xvfb for 100 000 applied contexts (./run soak [count]).
-// pos-sim plays the lunch shift (idle pictures, an order growing line by line, promotions, a
-// client, payment) and then its burst scenario (1 000 contexts at 1 000 a second, and every
-// fault kind and a configuration update) in a loop. The timers run 160 times faster than in a
-// restaurant (ping 375 ms, health summary 11.25 s, log push 1.875 s to a Loki stand-in here), and
-// the soak goes on until both the count and the equivalent of 24 hours are reached. Every 5 s the
-// screen's resident memory and open file descriptors are sampled; the slope after warm-up is
-// reported per 10 000 contexts. At the end the scenario stops and one more context must be shown.
+// Soak: the Release guest-screen under Xvfb for 100 000 applied contexts
+// (./run soak [count] [restaurant hours]). pos-sim plays the lunch shift (idle pictures, an order
+// growing line by line, promotions, a client, payment) and then its burst scenario (1 000 contexts
+// at 1 000 a second, and every fault kind and a configuration update) in a loop. The timers run
+// 160 times faster than in a restaurant (ping 375 ms, health summary 11.25 s, log push 1.875 s to
+// a Loki stand-in here), and the soak goes on until both the count and the equivalent of 24 hours
+// (or the hours given) are reached. Every 5 s the screen's resident memory and open file
+// descriptors are sampled; the slope after warm-up is reported per 10 000 contexts. At the end the
+// scenario stops and one more context must be shown.
 #include "BenchAmqp.h"
 #include "ScreenRig.h"
 
@@ -88,7 +89,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     const qint64 target = argc > 1 ? QByteArray(argv[1]).toLongLong() : 100000;
-    const double restaurantHours = 24;
+    const double restaurantHours = argc > 2 ? QByteArray(argv[2]).toDouble() : 24;
 
     int pushes = 0;
     QHttpServer loki;

@@ -18,8 +18,7 @@
 using namespace std::chrono_literals;
 
 namespace {
-// The POS terminal of the contexts in tests/data/contexts.
-const QString posTerminal = QStringLiteral("3f2a9c4e-1b7d-4e8a-9c3f-2a1b7d4e8a9c");
+// The plugin that the contexts in tests/data/contexts come from.
 const QString plugin = QStringLiteral("iiko-front-plugin");
 
 QString contextFile(const char* name) {

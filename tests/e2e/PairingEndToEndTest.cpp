@@ -18,7 +18,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-const QString posTerminal = QStringLiteral("3f2a9c4e-1b7d-4e8a-9c3f-2a1b7d4e8a9c");
 const QString settingsPin = QStringLiteral("2580");
 
 // The output of a helper program, or a test failure.

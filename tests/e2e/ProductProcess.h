@@ -15,6 +15,9 @@ inline QString literal(const QString& text) {
     return QRegularExpression::escape(text);
 }
 
+// The POS terminal of the contexts in tests/data/contexts, played by pos-sim.
+inline const QString posTerminal = QStringLiteral("3f2a9c4e-1b7d-4e8a-9c3f-2a1b7d4e8a9c");
+
 // The guest screen's environment against pos-sim's back end at `baseUrl`: its data under `dataDir`,
 // no settings file, drawn by the software renderer on the Qt platform given.
 QProcessEnvironment screenEnvironment(const QString& platform, const QString& dataDir, const QString& baseUrl,

@@ -8,9 +8,9 @@
 #include <functional>
 #include <optional>
 
-// One of the product's programs run as a child for a measurement: its standard output and error
-// read line by line as they come (a listener sees each with its arrival time), the beginnings of
-// the last lines kept for waiting and for a failure message.
+// One of the product's programs run as a child by a test or a measurement: its standard output and
+// error read line by line as they come (a listener sees each with its arrival time), the
+// beginnings of the last lines kept for waiting and for a failure message.
 class ChildProgram : public QObject {
 public:
     using Listener =
@@ -20,7 +20,8 @@ public:
     ~ChildProgram() override;
 
     void setListener(Listener listener) { m_listener = std::move(listener); }
-    void start(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);
+    // False, said on standard error, when it does not start.
+    bool start(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);
     void write(const QString& line);
     // Ends the program (terminate, then kill) and waits for it.
     void stop();

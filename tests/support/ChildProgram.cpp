@@ -17,16 +17,18 @@ ChildProgram::ChildProgram(QString name)
 }
 
 ChildProgram::~ChildProgram() {
+    m_listener = nullptr; // what it reports to may be gone already
     stop();
 }
 
-void ChildProgram::start(const QString& program, const QStringList& arguments,
+bool ChildProgram::start(const QString& program, const QStringList& arguments,
                          const QProcessEnvironment& environment) {
     m_process.setProcessEnvironment(environment);
     m_process.start(program, arguments);
-    if (!m_process.waitForStarted(10000))
-        std::fprintf(stderr, "%s did not start: %s\n", qPrintable(m_name),
-                     qPrintable(m_process.errorString()));
+    if (m_process.waitForStarted(10000))
+        return true;
+    std::fprintf(stderr, "%s did not start: %s\n", qPrintable(m_name), qPrintable(m_process.errorString()));
+    return false;
 }
 
 void ChildProgram::write(const QString& line) {

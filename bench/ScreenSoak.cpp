@@ -160,9 +160,14 @@ int main(int argc, char** argv) {
     if (publisher)
         amqp_destroy_connection(publisher);
 
-    std::vector<Sample> settled;
-    std::copy_if(samples.begin(), samples.end(), std::back_inserter(settled),
-                 [](const Sample& s) { return s.contexts >= warmUpContexts; });
+    const auto after = [&](qint64 contexts) {
+        std::vector<Sample> kept;
+        std::copy_if(samples.begin(), samples.end(), std::back_inserter(kept),
+                     [contexts](const Sample& s) { return s.contexts >= contexts; });
+        return kept;
+    };
+    const std::vector<Sample> settled = after(warmUpContexts);
+    const std::vector<Sample> lastHalf = after(applied() / 2);
     const auto peak = [&](double Sample::*value) {
         double top = 0;
         for (const Sample& s : samples)
@@ -179,6 +184,19 @@ int main(int argc, char** argv) {
     std::printf("  resident memory: peak %.0f KiB, slope after %lld contexts %+.1f KiB per 10 000\n",
                 peak(&Sample::residentKiB), static_cast<long long>(warmUpContexts),
                 slopePer10k(settled, &Sample::residentKiB));
+    std::printf("  resident memory over the last half (from %lld contexts): slope %+.1f KiB per 10 000\n",
+                static_cast<long long>(applied() / 2), slopePer10k(lastHalf, &Sample::residentKiB));
+    std::printf("  resident memory, mean KiB per 10 000 contexts:");
+    for (qint64 from = 0; from < applied(); from += 10000) {
+        double sum = 0;
+        int count = 0;
+        for (const Sample& s : samples)
+            if (s.contexts >= from && s.contexts < from + 10000)
+                sum += s.residentKiB, ++count;
+        if (count > 0)
+            std::printf(" %.0f", sum / count);
+    }
+    std::printf("\n");
     std::printf("  open descriptors: peak %.0f, slope after %lld contexts %+.2f per 10 000\n",
                 peak(&Sample::descriptors), static_cast<long long>(warmUpContexts),
                 slopePer10k(settled, &Sample::descriptors));

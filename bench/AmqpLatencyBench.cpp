@@ -2,14 +2,13 @@
 // thread's event loop) and, side by side, through a bare rabbitmq-c consumer on the same broker.
 // Needs the broker that `./run bench` starts (port in GS_BENCH_BROKER_PORT).
 #include "AmqpService.h"
+#include "BenchAmqp.h"
 #include "UnhandledErrors.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QUuid>
 #include <algorithm>
-#include <amqp.h>
-#include <amqp_tcp_socket.h>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -19,28 +18,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int messageCount = 1000;
 
-amqp_connection_state_t openConnection(int port) {
-    amqp_connection_state_t connection = amqp_new_connection();
-    amqp_socket_t* socket = amqp_tcp_socket_new(connection);
-    if (amqp_socket_open(socket, "127.0.0.1", port) != AMQP_STATUS_OK)
-        return nullptr;
-    amqp_login(connection, "/", 0, 131072, 0, AMQP_SASL_METHOD_PLAIN, "guest", "guest");
-    amqp_channel_open(connection, 1);
-    amqp_get_rpc_reply(connection);
-    return connection;
-}
-
-void declare(amqp_connection_state_t connection, const QByteArray& queue) {
-    amqp_queue_declare(connection, 1, amqp_cstring_bytes(queue.constData()), 0, 1, 0, 1, amqp_empty_table);
-    amqp_get_rpc_reply(connection);
-}
-
 // Each body is the send time in nanoseconds of the steady clock.
 void publishAll(amqp_connection_state_t connection, const QByteArray& queue) {
     for (int i = 0; i < messageCount; ++i) {
         const std::string body = std::to_string(Clock::now().time_since_epoch().count());
-        amqp_basic_publish(connection, 1, amqp_empty_bytes, amqp_cstring_bytes(queue.constData()), 0, 0,
-                           nullptr, amqp_cstring_bytes(body.c_str()));
+        BenchAmqp::publish(connection, queue, QByteArray::fromStdString(body));
         std::this_thread::sleep_for(std::chrono::microseconds(500)); // a steady stream, not one burst
     }
 }
@@ -65,12 +47,12 @@ Figures print(const char* name, std::vector<double> samples) {
 }
 
 std::vector<double> bareConsumer(int port, const QByteArray& queue) {
-    amqp_connection_state_t consumer = openConnection(port);
-    declare(consumer, queue);
+    amqp_connection_state_t consumer = BenchAmqp::open(port);
+    BenchAmqp::declare(consumer, queue);
     amqp_basic_consume(consumer, 1, amqp_cstring_bytes(queue.constData()), amqp_empty_bytes, 0, 1, 0,
                        amqp_empty_table);
     amqp_get_rpc_reply(consumer);
-    amqp_connection_state_t publisher = openConnection(port);
+    amqp_connection_state_t publisher = BenchAmqp::open(port);
     std::thread sender([&] { publishAll(publisher, queue); });
     std::vector<double> samples;
     while (int(samples.size()) < messageCount) {
@@ -95,8 +77,8 @@ QCoro::Task<void> consumeThenPublish(AmqpService* service, QByteArray queue,
 }
 
 std::vector<double> listener(int port, const QByteArray& queue) {
-    amqp_connection_state_t setup = openConnection(port);
-    declare(setup, queue);
+    amqp_connection_state_t setup = BenchAmqp::open(port);
+    BenchAmqp::declare(setup, queue);
     AmqpService::Settings settings;
     settings.host = QStringLiteral("127.0.0.1");
     settings.port = port;

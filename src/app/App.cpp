@@ -157,6 +157,8 @@ QCoro::Task<void> App::setupDI() {
     di.registerLazySingleton<LinkTimings>([] {
         auto timings = std::make_shared<LinkTimings>();
         timings->subscriptionTimerPeriod = di.get<Config>().subscriptionTimerPeriod();
+        timings->healthSummaryPeriod = di.get<Config>().settings().period(
+            DeploymentSettings::Key::healthSummaryPeriodMs, timings->healthSummaryPeriod);
         return timings;
     });
     co_return;

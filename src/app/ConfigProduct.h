@@ -11,9 +11,7 @@ public:
     QString componentKey() const override { return QStringLiteral("guest-screen-app"); }
     // One minute, unless the installation sets "ping_period_ms" (tests and demos shorten it).
     std::chrono::milliseconds subscriptionTimerPeriod() const override {
-        bool ok = false;
-        const qint64 period = m_settings.value(DeploymentSettings::Key::pingPeriodMs).toLongLong(&ok);
-        return ok && period >= 100 ? std::chrono::milliseconds(period) : std::chrono::seconds(60);
+        return m_settings.period(DeploymentSettings::Key::pingPeriodMs, std::chrono::seconds(60));
     }
     bool cameraScanEnabled() const override { return false; }
     std::optional<QString> brandSlug() const override { return std::nullopt; }

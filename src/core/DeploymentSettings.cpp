@@ -21,6 +21,9 @@ const std::vector<DeploymentSettings::KeyInfo>& DeploymentSettings::keys() {
         {Key::designToolToken, "design_tool_token", "GS_DESIGN_TOOL_TOKEN", true},
         {Key::defaultSettingsPin, "default_settings_pin", "GS_DEFAULT_SETTINGS_PIN", true},
         {Key::pingPeriodMs, "ping_period_ms", "GS_PING_PERIOD_MS", false},
+        {Key::healthSummaryPeriodMs, "health_summary_period_ms", "GS_HEALTH_SUMMARY_PERIOD_MS", false},
+        {Key::logShippingPeriodMs, "log_shipping_period_ms", "GS_LOG_SHIPPING_PERIOD_MS", false},
+        {Key::frameReport, "frame_report", "GS_FRAME_REPORT", false},
     };
     return list;
 }
@@ -65,6 +68,17 @@ DeploymentSettings DeploymentSettings::load(const QString& path) {
 QString DeploymentSettings::value(Key key) const {
     auto it = m_values.find(key);
     return it == m_values.end() ? QString() : it->second;
+}
+
+std::chrono::milliseconds DeploymentSettings::period(Key key, std::chrono::milliseconds fallback) const {
+    bool ok = false;
+    const qint64 ms = value(key).toLongLong(&ok);
+    return ok && ms >= 100 ? std::chrono::milliseconds(ms) : fallback;
+}
+
+bool DeploymentSettings::isOn(Key key) const {
+    const QString text = value(key).trimmed().toLower();
+    return text == QLatin1String("1") || text == QLatin1String("true") || text == QLatin1String("on");
 }
 
 QString DeploymentSettings::describe() const {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <map>
 #include <vector>
 
@@ -24,6 +25,9 @@ public:
         designToolToken,
         defaultSettingsPin,
         pingPeriodMs,
+        healthSummaryPeriodMs,
+        logShippingPeriodMs,
+        frameReport,
     };
 
     struct KeyInfo {
@@ -41,6 +45,10 @@ public:
     static DeploymentSettings load(const QString& path);
 
     QString value(Key key) const;
+    // A period in milliseconds (at least 100), else `fallback`: tests and measurements shorten timers.
+    std::chrono::milliseconds period(Key key, std::chrono::milliseconds fallback) const;
+    // A switch: "1", "true" or "on".
+    bool isOn(Key key) const;
     void set(Key key, const QString& value) { m_values[key] = value; }
     const QString& path() const { return m_path; }
     const QStringList& problems() const { return m_problems; }

@@ -1,6 +1,8 @@
 #include "AppRoot.h"
 
+#include "Config.h"
 #include "DefaultErrorAlerts.h"
+#include "FramePresentReport.h"
 #include "Log.h"
 #include "PlatformDevice.h"
 #include "Registry.h"
@@ -60,6 +62,8 @@ void AppRoot::instanceApp(int windowWidth, int windowHeight) {
     QObject::connect(
         root, &QQuickWindow::frameSwapped, root, [] { logI(QStringLiteral("first frame")); },
         Qt::SingleShotConnection);
+    if (di.get<Config>().settings().isOn(DeploymentSettings::Key::frameReport))
+        new FramePresentReport(root);
     PlatformDevice::present(root, windowWidth, windowHeight);
     di.get<ServiceDisplayScale>().init(root);
     di.get<DefaultErrorAlerts>().attach();

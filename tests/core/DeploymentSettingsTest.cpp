@@ -64,3 +64,16 @@ TEST_F(DeploymentSettingsTest, ThePathComesFromTheCommandLineThenTheEnvironment)
     qunsetenv("GUEST_SCREEN_CONFIG");
     EXPECT_TRUE(DeploymentSettings::resolvePath(QString()).endsWith("guest-screen.json"));
 }
+
+TEST(DeploymentSettings, ASwitchIsOnOnlyWhenPlainlySaid) {
+    const std::vector<std::pair<QString, bool>> cases{
+        {QStringLiteral("1"), true},  {QStringLiteral("true"), true}, {QStringLiteral(" On "), true},
+        {QString(), false},           {QStringLiteral("0"), false},   {QStringLiteral("off"), false},
+        {QStringLiteral("2"), false},
+    };
+    for (const auto& [text, on] : cases) {
+        DeploymentSettings settings;
+        settings.set(DeploymentSettings::Key::frameReport, text);
+        EXPECT_EQ(settings.isOn(DeploymentSettings::Key::frameReport), on) << text.toStdString();
+    }
+}

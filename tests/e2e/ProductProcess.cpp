@@ -3,47 +3,15 @@
 #include "TestEnvironment.h"
 
 ProductProcess::ProductProcess(QString name)
-    : m_name(std::move(name)) {
-    QObject::connect(&m_process, &QProcess::readyReadStandardOutput,
-                     [this] { collect(QProcess::StandardOutput); });
-    QObject::connect(&m_process, &QProcess::readyReadStandardError,
-                     [this] { collect(QProcess::StandardError); });
-}
-
-ProductProcess::~ProductProcess() {
-    stop();
+    : m_name(name)
+    , m_child(std::move(name)) {
+    m_child.setListener([this](const QByteArray& line, auto) { m_lines.push_back(QString::fromUtf8(line)); });
 }
 
 void ProductProcess::start(const QString& program, const QStringList& arguments,
                            const QProcessEnvironment& environment) {
-    m_process.setProcessEnvironment(environment);
-    m_process.start(program, arguments);
-    if (!m_process.waitForStarted(10000))
-        ADD_FAILURE() << m_name.toStdString() << " did not start: " << m_process.errorString().toStdString();
-}
-
-void ProductProcess::write(const QString& line) {
-    m_process.write((line + QLatin1Char('\n')).toUtf8());
-}
-
-void ProductProcess::stop() {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(10000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-}
-
-void ProductProcess::collect(QProcess::ProcessChannel channel) {
-    m_process.setReadChannel(channel);
-    QByteArray& partial = m_partial[channel == QProcess::StandardOutput ? 0 : 1];
-    partial += m_process.readAll();
-    for (qsizetype end = partial.indexOf('\n'); end >= 0; end = partial.indexOf('\n')) {
-        m_lines.push_back(QString::fromUtf8(partial.left(end)));
-        partial.remove(0, end + 1);
-    }
+    if (!m_child.start(program, arguments, environment))
+        ADD_FAILURE() << m_name.toStdString() << " did not start";
 }
 
 qsizetype ProductProcess::indexOf(const QRegularExpression& pattern, qsizetype from) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ChildProgram.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -28,13 +30,12 @@ QProcessEnvironment screenEnvironment(const QString& platform, const QString& da
 class ProductProcess {
 public:
     explicit ProductProcess(QString name);
-    ~ProductProcess();
 
     void start(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);
-    void write(const QString& line);
+    void write(const QString& line) { m_child.write(line); }
     // Ends the process (terminate, then kill) and waits for it.
-    void stop();
-    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    void stop() { m_child.stop(); }
+    bool isRunning() const { return m_child.isRunning(); }
 
     const QStringList& lines() const { return m_lines; }
     // The first line from `from` on that matches, waiting for it up to `timeout`.
@@ -51,10 +52,7 @@ public:
     QString tail(int count = 40) const;
 
 private:
-    void collect(QProcess::ProcessChannel channel);
-
     QString m_name;
-    QProcess m_process;
+    ChildProgram m_child;
     QStringList m_lines;
-    QByteArray m_partial[2];
 };

@@ -1,0 +1,241 @@
+// Message to pixels on the running screen: the Release guest-screen under Xvfb, paired through
+// pos-sim, gets contexts of a 200-line order that change one line each, published straight to its
+// queue; per message, from the publish to the first frame presented that shows it (the screen's
+// frame report). Beside it, on the same broker and at the same moments, the floor: a bare
+// rabbitmq-c consumer's publish-to-delivery time for the same bodies.
+//   steady: 1 000 messages at 10 per second (about 100 s)
+//   burst:  1 000 per second for 10 seconds
+// Needs the broker of ./run bench (GS_BENCH_BROKER_PORT) and a display; GS_BENCH_STEADY_MESSAGES
+// shortens the steady phase.
+#include "BenchAmqp.h"
+#include "ScreenRig.h"
+#include "Spread.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QUuid>
+#include <atomic>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr double frameMs = 1000.0 / 60;
+
+qint64 nanos(Clock::time_point time) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
+}
+
+// A JSON number, or a decimal written as text.
+double number(const Json& value) {
+    return value.is_string() ? QByteArray::fromStdString(value.get<std::string>()).toDouble()
+                             : value.get<double>();
+}
+
+// Contexts of the 200-line order, each with one line more of one dish than the one before; the
+// body is spliced from the lines' texts, so that a burst of 1 000 a second costs the publisher little.
+class OrderStream {
+public:
+    OrderStream(const ScreenRig& rig, const QString& file)
+        : m_rig(rig) {
+        QFile source(file);
+        source.open(QIODevice::ReadOnly);
+        m_context = Json::parse(source.readAll().toStdString());
+        m_items = m_context["order"]["orderItems"];
+        m_context["order"]["orderItems"] = "@items";
+        for (const Json& item : m_items)
+            m_texts.push_back(QByteArray::fromStdString(item.dump()));
+    }
+
+    QByteArray next() {
+        const std::size_t line = m_sent++ % m_items.size();
+        Json& primary = m_items[line]["primary"];
+        const double quantity = number(primary["quantity"]) + 1;
+        primary["quantity"] = quantity;
+        primary["cost"] = QByteArray::number(quantity * number(primary["price"]), 'f', 2).toStdString();
+        m_texts[line] = QByteArray::fromStdString(m_items[line].dump());
+        QByteArray body = m_rig.contextMessage(m_context);
+        return body.replace("\"@items\"", '[' + m_texts.join(',') + ']');
+    }
+
+private:
+    const ScreenRig& m_rig;
+    Json m_context;
+    Json m_items;
+    QByteArrayList m_texts;
+    std::size_t m_sent = 0;
+};
+
+struct Phase {
+    const char* name;
+    int messages;
+    std::chrono::microseconds interval;
+};
+
+// What one phase measured: publish times, the floor's deliveries, and the frames the screen reported.
+struct Run {
+    std::vector<qint64> publishedNs; // to the screen
+    std::vector<double> floorMs;     // publish → delivery at the bare consumer
+    qint64 firstContext = 0;         // the screen's number for the phase's first message
+    std::size_t appliedBefore = 0;   // context messages the screen had applied before the phase
+    qint64 endNs = 0;                // when the wait for the last message ended
+};
+
+std::vector<double> bareConsumer(amqp_connection_state_t consumer, const QByteArray& queue,
+                                 const std::vector<std::atomic<qint64>>& sentNs, int count) {
+    amqp_basic_consume(consumer, 1, amqp_cstring_bytes(queue.constData()), amqp_empty_bytes, 0, 1, 0,
+                       amqp_empty_table);
+    amqp_get_rpc_reply(consumer);
+    std::vector<double> samples;
+    while (int(samples.size()) < count) {
+        amqp_envelope_t envelope;
+        timeval timeout{30, 0};
+        if (amqp_consume_message(consumer, &envelope, &timeout, 0).reply_type != AMQP_RESPONSE_NORMAL)
+            break;
+        const qint64 now = nanos(Clock::now());
+        samples.push_back(double(now - sentNs[samples.size()].load()) / 1e6);
+        amqp_destroy_envelope(&envelope);
+    }
+    return samples;
+}
+
+Run publish(ScreenRig& rig, OrderStream& stream, const Phase& phase, int port) {
+    Run run;
+    run.firstContext = rig.lastPresented() + 1;
+    run.appliedBefore = rig.applied().size();
+    run.publishedNs.resize(std::size_t(phase.messages));
+    std::vector<std::atomic<qint64>> floorSentNs(std::size_t(phase.messages));
+    const QByteArray floorQueue = "bench-floor-" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
+    amqp_connection_state_t publisher = BenchAmqp::open(port);
+    amqp_connection_state_t consumer = BenchAmqp::open(port);
+    BenchAmqp::declare(consumer, floorQueue);
+    std::vector<double> floor;
+    std::thread floorThread([&] { floor = bareConsumer(consumer, floorQueue, floorSentNs, phase.messages); });
+    std::atomic<bool> done = false;
+    std::thread sender([&] {
+        const auto start = Clock::now();
+        for (int i = 0; i < phase.messages; ++i) {
+            std::this_thread::sleep_until(start + i * phase.interval);
+            const QByteArray body = stream.next();
+            run.publishedNs[std::size_t(i)] = nanos(Clock::now());
+            BenchAmqp::publish(publisher, rig.screenQueue(), body);
+            floorSentNs[std::size_t(i)] = nanos(Clock::now());
+            BenchAmqp::publish(publisher, floorQueue, body);
+        }
+        done = true;
+    });
+    const qint64 last = run.firstContext + phase.messages - 1;
+    rig.runUntil([&] { return done && rig.lastPresented() >= last; },
+                 std::chrono::milliseconds(phase.messages * phase.interval.count() / 1000) + 30s);
+    run.endNs = nanos(Clock::now());
+    sender.join();
+    floorThread.join();
+    run.floorMs = std::move(floor);
+    amqp_destroy_connection(publisher);
+    amqp_destroy_connection(consumer);
+    return run;
+}
+
+// Publish → the first frame whose context is that message's or a later one.
+std::vector<double> toPixels(const Run& run, const std::vector<ScreenRig::Frame>& frames) {
+    std::vector<double> samples;
+    auto frame = frames.begin();
+    for (std::size_t i = 0; i < run.publishedNs.size(); ++i) {
+        const qint64 context = run.firstContext + qint64(i);
+        while (frame != frames.end() && frame->context < context)
+            ++frame;
+        if (frame == frames.end())
+            break;
+        samples.push_back(double(frame->presentedNs - run.publishedNs[i]) / 1e6);
+    }
+    return samples;
+}
+
+void report(const Phase& phase, const Run& run, const std::vector<ScreenRig::Frame>& frames,
+            const std::vector<qint64>& applied) {
+    const std::vector<double> pixels = toPixels(run, frames);
+    const double seconds = double(run.publishedNs.back() - run.publishedNs.front()) / 1e9;
+    std::printf(
+        "%s: %d messages in %.1f s (%.0f per second), %zu shown, %zu delivered to the bare consumer\n",
+        phase.name, phase.messages, seconds, (phase.messages - 1) / std::max(seconds, 1e-9), pixels.size(),
+        run.floorMs.size());
+    const Spread screen = Spread::of(pixels);
+    const Spread floor = Spread::of(run.floorMs);
+    screen.print("message to pixels");
+    floor.print("floor: bare rabbitmq-c publish to delivery");
+    std::vector<double> toApplied;
+    std::vector<double> toFrame;
+    for (std::size_t i = 0; i < run.publishedNs.size() && run.appliedBefore + i < applied.size(); ++i)
+        toApplied.push_back(double(applied[run.appliedBefore + i] - run.publishedNs[i]) / 1e6);
+    for (const auto& frame : frames)
+        if (frame.context >= run.firstContext && frame.context < run.firstContext + phase.messages)
+            toFrame.push_back(double(frame.presentedNs - frame.appliedNs) / 1e6);
+    Spread::of(toApplied).print("of it: publish to applied (log line read here)");
+    Spread::of(toFrame).print("of it: applied to presented (each frame)");
+    const std::size_t unshown = std::size_t(phase.messages) - pixels.size();
+    if (unshown > 0)
+        std::printf("  p99 over the floor: not measured, %zu messages not shown when the wait ended (target "
+                    "below %.1f ms: missed)\n",
+                    unshown, frameMs);
+    else
+        std::printf("  p99 over the floor: %.2f ms (target below %.1f ms: %s)\n", screen.p99 - floor.p99,
+                    frameMs, screen.p99 - floor.p99 < frameMs ? "met" : "missed");
+}
+
+// The burst's own rules: the last context shown within one frame of its arrival, and the backlog
+// (published, not yet applied) at the end of each second never growing.
+void reportBurst(const Run& run, const std::vector<ScreenRig::Frame>& frames,
+                 const std::vector<qint64>& applied) {
+    const qint64 last = run.firstContext + qint64(run.publishedNs.size()) - 1;
+    const auto shown = std::find_if(frames.begin(), frames.end(),
+                                    [&](const ScreenRig::Frame& frame) { return frame.context >= last; });
+    if (shown == frames.end()) {
+        std::printf("  last context: not shown when the wait ended\n");
+    } else {
+        const double lastMs = double(shown->presentedNs - shown->appliedNs) / 1e6;
+        std::printf("  last context: applied to presented %.2f ms (%s one frame)\n", lastMs,
+                    shown->context == last && lastMs <= frameMs ? "within" : "NOT within");
+    }
+    std::printf("  backlog (published, not yet applied) at the end of each second:");
+    for (qint64 second = run.publishedNs.front() + 1'000'000'000LL; second < run.endNs + 1'000'000'000LL;
+         second += 1'000'000'000LL) {
+        const auto count = [second](const auto begin, const auto end) {
+            return std::upper_bound(begin, end, second) - begin;
+        };
+        const auto published = count(run.publishedNs.begin(), run.publishedNs.end());
+        const auto done = count(applied.begin() + qsizetype(run.appliedBefore), applied.end());
+        std::printf(" %lld", static_cast<long long>(published - done));
+    }
+    std::printf("\n");
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int port = qEnvironmentVariableIntValue("GS_BENCH_BROKER_PORT");
+    if (port <= 0 || qEnvironmentVariableIsEmpty("DISPLAY")) {
+        std::fprintf(stderr, "needs GS_BENCH_BROKER_PORT and a display: run it through ./run bench\n");
+        return 0;
+    }
+    const int steadyMessages = qEnvironmentVariableIsSet("GS_BENCH_STEADY_MESSAGES")
+                                   ? qEnvironmentVariableIntValue("GS_BENCH_STEADY_MESSAGES")
+                                   : 1000;
+    ScreenRig rig(port);
+    if (!rig.start({}))
+        return 1;
+    OrderStream stream(rig, QStringLiteral(GS_SOURCE_DIR "/tests/data/contexts/order_200_lines.json"));
+    const auto pause = [&] { rig.runUntil([] { return false; }, 3s); };
+    // The order on the screen and every entry animation over before the first measured message.
+    publish(rig, stream, {"warm-up", 1, 100ms}, port);
+    pause();
+    const Phase steady{"steady", steadyMessages, 100ms};
+    const Run steadyRun = publish(rig, stream, steady, port);
+    report(steady, steadyRun, rig.frames(), rig.applied());
+    pause();
+    const Phase burst{"burst", 10000, 1ms};
+    const Run burstRun = publish(rig, stream, burst, port);
+    report(burst, burstRun, rig.frames(), rig.applied());
+    reportBurst(burstRun, rig.frames(), rig.applied());
+    return 0;
+}

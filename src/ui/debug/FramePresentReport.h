@@ -1,0 +1,38 @@
+#pragma once
+
+#include "EventBusSubscriber.h"
+
+#include <QObject>
+#include <memory>
+
+class QQuickWindow;
+
+// For measurements on the running screen: logs the first frame presented after each new context,
+// "Frame presented context[N] appliedNs[…] presentedNs[…]", with steady-clock times in nanoseconds
+// (CLOCK_MONOTONIC, comparable between processes of one machine). Contexts are numbered from 1 in
+// the order they are set; when several arrive between two frames, the line names the last of them.
+// Lives as long as the window it watches (its parent).
+class FramePresentReport : public QObject {
+    Q_OBJECT
+public:
+    explicit FramePresentReport(QQuickWindow* window);
+    ~FramePresentReport() override;
+
+private:
+    struct Mark {
+        qint64 context = 0;
+        qint64 appliedNs = 0;
+    };
+
+    void onContext();
+    void onSynchronized();
+    void onPresented();
+
+    std::shared_ptr<EventBusSubscriber> m_subscription;
+    qint64 m_count = 0;
+    // Set on the UI thread; taken while the UI thread waits for the scene to synchronise, so that
+    // it goes with the frame which draws the new state.
+    Mark m_pending;
+    // Touched only by the render thread (the UI thread in the single-threaded render loops).
+    Mark m_inFrame;
+};

@@ -39,12 +39,14 @@ states=(
   "status $(context idle) status"
   "debug $(context idle) debug"
 )
+# The status dialog names the terminal and the restaurant the screen is paired with.
+pairing='{"connection":{"terminal_id":"pos-1","component_name":"iiko-front-plugin"},"terminal_info":{"terminal":{"id":"1","name":"Касса 1"},"terminal_group":{"id":"hall","name":"Зал"},"restaurant":{"name":"Тёплый очаг","company_name":"ООО «Очаг»","address":"Невский проспект, 1"}}}'
 for preset in basic classic modern; do
   for theme in light dark; do
     for entry in "${states[@]}"; do
       read -r state file open <<<"$entry"
       "$bin/guest-screen" --render-context "$file" --preset "$preset" --theme "$theme" --size "$size" \
-        ${open:+--open "$open"} --out "$out/$state-$preset-$theme.png" >"$work/render.log" 2>&1 ||
+        ${open:+--open "$open"} --out "$out/$state-$preset-$theme.png" ${open:+-- "$pairing"} >"$work/render.log" 2>&1 ||
         { cat "$work/render.log" >&2; echo "gallery: $state in $preset $theme failed" >&2; exit 1; }
     done
   done

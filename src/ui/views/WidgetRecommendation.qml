@@ -16,11 +16,13 @@ Rectangle {
         id: look
         readonly property color background: Design.configSwitch(Design.basic.colorPlainFFFFFF, Design.classic.colorPlain000000,
                                                                  Design.modern.colorPlain000000)
+        // Modern's card (colorPlain000000) turns white in the dark theme and its lightest role turns
+        // dark with it: that role reads on the card in either theme (colorBasic202020 turns light).
         readonly property color name: Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicD8D8D8,
-                                                          Design.isDark ? Design.modern.colorBasic202020 : Design.modern.colorBasicF0F0F0)
+                                                          Design.modern.colorBasicF0F0F0)
         readonly property color size: Design.configSwitch(Design.basic.colorDark606060, Design.classic.colorDark808080,
                                                           Design.modern.colorBasicD0D0D0)
-        readonly property color modernPrice: Design.isDark ? Design.modern.colorBasic202020 : Design.modern.colorSecondaryFFDC60
+        readonly property color modernPrice: Design.modern.colorSecondaryFFDC60
         readonly property color configuredPrice: Design.productListPriceTextColor !== undefined ? Design.productListPriceTextColor
             : Design.configSwitch(Design.basic.colorGeneralFF1E1E, Design.classic.colorGeneralD1B155, modernPrice)
         // A coloured card background asks for calmer prices.

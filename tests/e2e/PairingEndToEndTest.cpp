@@ -19,6 +19,9 @@ using namespace std::chrono_literals;
 
 namespace {
 const QString settingsPin = QStringLiteral("2580");
+// The double tap for the staff controls lands on the order header's title: the carousels and the
+// order list below take taps of their own.
+const QPoint staffTap(700, 40);
 
 // The output of a helper program, or a test failure.
 QString run(const QString& program, const QStringList& arguments) {
@@ -209,7 +212,7 @@ TEST_F(PairingEndToEnd, PairsByCodeShowsTheStatusAndUnpairsBehindThePin) {
     key(QStringLiteral("ctrl+a"));
     type(pairingCode);
     ASSERT_NO_FATAL_FAILURE(confirmCodeAndOpenOrder());
-    click(QPoint(200, 700), 2);
+    click(staffTap, 2);
     shot(QStringLiteral("8_staff_controls"));
     click(QPoint(1024 - 20 - 16, 38));
     ASSERT_TRUE(waitScreen(QStringLiteral(R"(open route \d+ \[settings_pin\])")));
@@ -251,7 +254,7 @@ TEST_F(PairingEndToEnd, TheDebugScreenOpensBehindThePinAndItsPresetChipRedesigns
     ASSERT_NO_FATAL_FAILURE(confirmCodeAndOpenOrder());
 
     // A double tap, the order header's debug button: the settings PIN first.
-    click(QPoint(200, 700), 2);
+    click(staffTap, 2);
     shot(QStringLiteral("8_staff_controls"));
     click(QPoint(1024 - 20 - 32 - 16 - 16, 38));
     ASSERT_TRUE(waitScreen(QStringLiteral(R"(open route \d+ \[settings_pin\])")));

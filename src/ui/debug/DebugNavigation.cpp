@@ -16,7 +16,10 @@ QCoro::Task<void> DebugNavigation::openScreenDebug() {
     // The same settings PIN as the settings button; granted at once when none is set.
     if (!co_await DialogSettingsPin::askAccess())
         co_return;
-    co_await showScreenDebug();
+    // Pushed here, not through showScreenDebug(): built by GCC 12, awaiting that coroutine after the
+    // PIN dialog's resumed a destroyed frame and crashed the screen.
+    const QVariantMap noProperties; // named: see ToolsNavigator::open
+    co_await di.get<ToolsNavigator>().pushSliding(page("ScreenDebug.qml"), noProperties);
 }
 
 QCoro::Task<void> DebugNavigation::showScreenDebug() {

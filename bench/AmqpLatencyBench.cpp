@@ -87,8 +87,8 @@ std::vector<double> listener(int port, const QByteArray& queue) {
     settings.connectionName = AmqpService::makeConnectionName(QStringLiteral("guest-screen-app"));
     AmqpService service(settings);
     std::vector<double> samples;
-    QObject::connect(&service, &AmqpService::message, [&](const QByteArray& body) {
-        samples.push_back(latencyMicros(body));
+    QObject::connect(&service, &AmqpService::message, [&](const AmqpService::Delivery& delivery) {
+        samples.push_back(latencyMicros(delivery.body));
         if (int(samples.size()) == messageCount)
             QCoreApplication::quit();
     });

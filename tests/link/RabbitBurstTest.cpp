@@ -74,8 +74,8 @@ TEST_F(RabbitBurstTest, AFloodIsFilteredInOrderWhileTheLoopTurnsAndViewsRebuildO
     EXPECT_EQ(di.get<ServiceAppContext>().context()->currentIikoScreen, QStringLiteral("screen-1999"));
     EXPECT_EQ(di.get<ServiceRabbit>().lastCreatedAt(),
               CreateTaskData::parseDateTime(at((contexts - 1) * 10)));
-    EXPECT_TRUE(waitUntil([&] { return !server.requestsTo("/api/v1/tasks/ping-1").empty(); }));
+    EXPECT_TRUE(waitUntil([&] { return !server.requestsTo("/terminals/api/v1/tasks/ping-1").empty(); }));
 
-    EXPECT_LT(mostPerTurn, contexts / 8) << turns << " turns";
+    EXPECT_LT(mostPerTurn, contexts / 8) << turns << " turns, " << refreshes << " rebuilds";
     EXPECT_LT(refreshes, contexts / 2) << turns << " turns";
 }

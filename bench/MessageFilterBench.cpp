@@ -92,12 +92,17 @@ void BM_ReadMessage(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadMessage)->Unit(benchmark::kMicrosecond);
 
-// The share of the UI thread: the filter over a message the worker has read.
+// The share of the UI thread: the filter over a message the worker has read, and dropping it.
 void BM_OnReadMessage(benchmark::State& state) {
     const BenchEnvironment environment;
-    const ServiceRabbit::Inbound inbound = ServiceRabbit::read(registerPairedLink());
-    for (auto _ : state)
-        di.get<ServiceRabbit>().onMessage(inbound);
+    const QByteArray body = registerPairedLink();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto inbound = std::make_unique<ServiceRabbit::Inbound>(ServiceRabbit::read(body));
+        state.ResumeTiming();
+        di.get<ServiceRabbit>().onMessage(*inbound);
+        inbound.reset();
+    }
     state.counters["messages_per_s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
     if (di.get<ServiceConnectionHealth>().counters().contextUpdates != int(state.iterations()))

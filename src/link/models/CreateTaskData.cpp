@@ -21,11 +21,14 @@ std::optional<CreateTaskData::Time> CreateTaskData::parseDateTime(const QString&
 CreateTaskData CreateTaskData::fromJson(const JsonReader& reader) {
     CreateTaskData task;
     task.readEnvelope(reader, Missing::ReadsEmpty);
-    task.payload = reader.has("payload") ? reader.raw("payload") : Json();
+    const Json* payload = reader.has("payload") ? &reader.raw("payload") : nullptr;
     if (task.isGsUpdateContext()) {
-        // A missing, empty or non-object payload is the default context.
-        const bool readable = task.payload.is_object() && !task.payload.empty();
+        // A missing, empty or non-object payload is the default context. The context read is all
+        // that is kept: a copy of a large payload's tree would cost more than reading it.
+        const bool readable = payload && payload->is_object() && !payload->empty();
         task.context = readable ? AppContext::fromJson(reader.object("payload")) : AppContext{};
+    } else if (payload) {
+        task.payload = *payload;
     }
     task.createdAtText = reader.optionalString("created_at");
     if (task.createdAtText) {

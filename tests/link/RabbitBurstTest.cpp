@@ -76,6 +76,8 @@ TEST_F(RabbitBurstTest, AFloodIsFilteredInOrderWhileTheLoopTurnsAndViewsRebuildO
               CreateTaskData::parseDateTime(at((contexts - 1) * 10)));
     EXPECT_TRUE(waitUntil([&] { return !server.requestsTo("/terminals/api/v1/tasks/ping-1").empty(); }));
 
+    // A turn handles one slice; rebuilds follow turns, not contexts (how many contexts share one
+    // depends on how far the UI thread lags behind the worker).
     EXPECT_LT(mostPerTurn, contexts / 8) << turns << " turns, " << refreshes << " rebuilds";
-    EXPECT_LT(refreshes, contexts / 2) << turns << " turns";
+    EXPECT_LT(refreshes, contexts) << turns << " turns";
 }

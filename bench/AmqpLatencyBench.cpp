@@ -2,7 +2,7 @@
 // thread's event loop) and, side by side, through a bare rabbitmq-c consumer on the same broker.
 // Needs the broker that `./run bench` starts (port in GS_BENCH_BROKER_PORT).
 #include "AmqpService.h"
-#include "BenchAmqp.h"
+#include "RawAmqp.h"
 #include "UnhandledErrors.h"
 
 #include <QCoreApplication>
@@ -22,7 +22,7 @@ constexpr int messageCount = 1000;
 void publishAll(amqp_connection_state_t connection, const QByteArray& queue) {
     for (int i = 0; i < messageCount; ++i) {
         const std::string body = std::to_string(Clock::now().time_since_epoch().count());
-        BenchAmqp::publish(connection, queue, QByteArray::fromStdString(body));
+        RawAmqp::publish(connection, queue, QByteArray::fromStdString(body));
         std::this_thread::sleep_for(std::chrono::microseconds(500)); // a steady stream, not one burst
     }
 }
@@ -47,12 +47,12 @@ Figures print(const char* name, std::vector<double> samples) {
 }
 
 std::vector<double> bareConsumer(int port, const QByteArray& queue) {
-    amqp_connection_state_t consumer = BenchAmqp::open(port);
-    BenchAmqp::declare(consumer, queue);
+    amqp_connection_state_t consumer = RawAmqp::open(port);
+    RawAmqp::declare(consumer, queue);
     amqp_basic_consume(consumer, 1, amqp_cstring_bytes(queue.constData()), amqp_empty_bytes, 0, 1, 0,
                        amqp_empty_table);
     amqp_get_rpc_reply(consumer);
-    amqp_connection_state_t publisher = BenchAmqp::open(port);
+    amqp_connection_state_t publisher = RawAmqp::open(port);
     std::thread sender([&] { publishAll(publisher, queue); });
     std::vector<double> samples;
     while (int(samples.size()) < messageCount) {
@@ -77,8 +77,8 @@ QCoro::Task<void> consumeThenPublish(AmqpService* service, QByteArray queue,
 }
 
 std::vector<double> listener(int port, const QByteArray& queue) {
-    amqp_connection_state_t setup = BenchAmqp::open(port);
-    BenchAmqp::declare(setup, queue);
+    amqp_connection_state_t setup = RawAmqp::open(port);
+    RawAmqp::declare(setup, queue);
     AmqpService::Settings settings;
     settings.host = QStringLiteral("127.0.0.1");
     settings.port = port;
@@ -87,8 +87,8 @@ std::vector<double> listener(int port, const QByteArray& queue) {
     settings.connectionName = AmqpService::makeConnectionName(QStringLiteral("guest-screen-app"));
     AmqpService service(settings);
     std::vector<double> samples;
-    QObject::connect(&service, &AmqpService::message, [&](const QByteArray& body) {
-        samples.push_back(latencyMicros(body));
+    QObject::connect(&service, &AmqpService::message, [&](const AmqpService::Delivery& delivery) {
+        samples.push_back(latencyMicros(delivery.body));
         if (int(samples.size()) == messageCount)
             QCoreApplication::quit();
     });

@@ -1,4 +1,5 @@
-// The message filter end to end: decode, checks, apply, for a realistic 200-line context.
+// The message filter end to end: decode, checks, apply, for a realistic 200-line context; and
+// its two shares, the AMQP worker's and the UI thread's.
 #include "AppPaths.h"
 #include "BenchEnvironment.h"
 #include "ConfigProduct.h"
@@ -79,6 +80,30 @@ void BM_OnMessage(benchmark::State& state) {
         state.SkipWithError("a message was not applied");
 }
 BENCHMARK(BM_OnMessage)->Unit(benchmark::kMicrosecond);
+
+// The share of the AMQP worker: decoding the body.
+void BM_ReadMessage(benchmark::State& state) {
+    const BenchEnvironment environment;
+    const QByteArray body = registerPairedLink();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ServiceRabbit::read(body));
+    state.counters["messages_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReadMessage)->Unit(benchmark::kMicrosecond);
+
+// The share of the UI thread: the filter over a message the worker has read.
+void BM_OnReadMessage(benchmark::State& state) {
+    const BenchEnvironment environment;
+    const ServiceRabbit::Inbound inbound = ServiceRabbit::read(registerPairedLink());
+    for (auto _ : state)
+        di.get<ServiceRabbit>().onMessage(inbound);
+    state.counters["messages_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    if (di.get<ServiceConnectionHealth>().counters().contextUpdates != int(state.iterations()))
+        state.SkipWithError("a message was not applied");
+}
+BENCHMARK(BM_OnReadMessage)->Unit(benchmark::kMicrosecond);
 
 // A screen runs for months: once the log ring has filled (1001 lines), the peak resident memory of
 // one stretch of messages must be that of the stretch before it. Peaks, because the ring's trims make

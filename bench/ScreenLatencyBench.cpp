@@ -7,7 +7,7 @@
 //   burst:  1 000 per second for 10 seconds
 // Needs the broker of ./run bench (GS_BENCH_BROKER_PORT) and a display; GS_BENCH_STEADY_MESSAGES
 // shortens the steady phase.
-#include "BenchAmqp.h"
+#include "RawAmqp.h"
 #include "ScreenRig.h"
 #include "Spread.h"
 
@@ -107,9 +107,9 @@ Run publish(ScreenRig& rig, OrderStream& stream, const Phase& phase, int port) {
     run.publishedNs.resize(std::size_t(phase.messages));
     std::vector<std::atomic<qint64>> floorSentNs(std::size_t(phase.messages));
     const QByteArray floorQueue = "bench-floor-" + QUuid::createUuid().toByteArray(QUuid::WithoutBraces);
-    amqp_connection_state_t publisher = BenchAmqp::open(port);
-    amqp_connection_state_t consumer = BenchAmqp::open(port);
-    BenchAmqp::declare(consumer, floorQueue);
+    amqp_connection_state_t publisher = RawAmqp::open(port);
+    amqp_connection_state_t consumer = RawAmqp::open(port);
+    RawAmqp::declare(consumer, floorQueue);
     std::vector<double> floor;
     std::thread floorThread([&] { floor = bareConsumer(consumer, floorQueue, floorSentNs, phase.messages); });
     std::atomic<bool> done = false;
@@ -119,9 +119,9 @@ Run publish(ScreenRig& rig, OrderStream& stream, const Phase& phase, int port) {
             std::this_thread::sleep_until(start + i * phase.interval);
             const QByteArray body = stream.next();
             run.publishedNs[std::size_t(i)] = nanos(Clock::now());
-            BenchAmqp::publish(publisher, rig.screenQueue(), body);
+            RawAmqp::publish(publisher, rig.screenQueue(), body);
             floorSentNs[std::size_t(i)] = nanos(Clock::now());
-            BenchAmqp::publish(publisher, floorQueue, body);
+            RawAmqp::publish(publisher, floorQueue, body);
         }
         done = true;
     });

@@ -7,7 +7,7 @@
 // (or the hours given) are reached. Every 5 s the screen's resident memory and open file
 // descriptors are sampled; the slope after warm-up is reported per 10 000 contexts. At the end the
 // scenario stops and one more context must be shown.
-#include "BenchAmqp.h"
+#include "RawAmqp.h"
 #include "ScreenRig.h"
 
 #include <QCoreApplication>
@@ -154,8 +154,8 @@ int main(int argc, char** argv) {
     const qint64 before = rig.lastPresented();
     const QByteArray last = rig.contextMessage(
         readJson(QStringLiteral(GS_SOURCE_DIR "/tests/data/contexts/order_loyalty_client.json")));
-    amqp_connection_state_t publisher = BenchAmqp::open(port);
-    const bool sent = publisher && BenchAmqp::publish(publisher, rig.screenQueue(), last);
+    amqp_connection_state_t publisher = RawAmqp::open(port);
+    const bool sent = publisher && RawAmqp::publish(publisher, rig.screenQueue(), last);
     const bool shown = sent && rig.runUntil([&] { return rig.lastPresented() > before; }, 10s);
     if (publisher)
         amqp_destroy_connection(publisher);

@@ -5,6 +5,7 @@
 #include <QCoro/QCoroFuture>
 #include <QDebug>
 #include <QFuture>
+#include <QPointer>
 #include <QPromise>
 #include <QRandomGenerator>
 #include <amqp.h>
@@ -13,6 +14,7 @@
 namespace {
 constexpr amqp_channel_t channelId = 1;
 constexpr timeval pollInterval{0, 20000};
+constexpr std::chrono::milliseconds pollPeriod{20};
 
 amqp_connection_state_t state(void* connection) {
     return static_cast<amqp_connection_state_t>(connection);
@@ -69,17 +71,48 @@ void AmqpService::stopWorker() {
         m_thread.join();
 }
 
-void AmqpService::post(std::function<void()> emitter) {
+void AmqpService::post(std::function<void()> emitter, bool isMessage) {
     if (m_closed)
         return;
+    bool schedule = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_inbox.push_back({std::move(emitter), isMessage});
+        m_inboxMessages += isMessage ? 1 : 0;
+        schedule = !std::exchange(m_drainScheduled, true);
+    }
     // Queued to this object's thread; dropped with the object if it is gone by then.
-    QMetaObject::invokeMethod(
-        this,
-        [this, emitter = std::move(emitter)] {
-            if (!m_closed)
-                emitter();
-        },
-        Qt::QueuedConnection);
+    if (schedule)
+        QMetaObject::invokeMethod(this, &AmqpService::drainInbox, Qt::QueuedConnection);
+}
+
+void AmqpService::drainInbox() {
+    const QPointer<AmqpService> self(this);
+    const auto sliceEnd = std::chrono::steady_clock::now() + m_settings.inboxSlice;
+    bool first = true;
+    for (;;) {
+        News news;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_inbox.empty()) {
+                m_drainScheduled = false;
+                return;
+            }
+            if (!std::exchange(first, false) && std::chrono::steady_clock::now() >= sliceEnd)
+                break;
+            news = std::move(m_inbox.front());
+            m_inbox.pop_front();
+            m_inboxMessages -= news.isMessage ? 1 : 0;
+        }
+        if (news.isMessage)
+            m_wake.notify_all(); // room for the worker again
+        if (!m_closed)
+            news.emit();
+        if (!self)
+            return; // a receiver deleted this object
+    }
+    // The rest after the event loop has turned, so that a frame can be drawn in between.
+    QMetaObject::invokeMethod(this, &AmqpService::drainInbox, Qt::QueuedConnection);
 }
 
 void AmqpService::fail(const QString& message) {
@@ -102,8 +135,7 @@ void AmqpService::run() {
             pump();
         } else {
             std::unique_lock lock(m_mutex);
-            m_wake.wait_for(lock, std::chrono::milliseconds(20),
-                            [this] { return m_stopping || !m_commands.empty(); });
+            m_wake.wait_for(lock, pollPeriod, [this] { return m_stopping || !m_commands.empty(); });
         }
     }
     shutdown();
@@ -193,17 +225,55 @@ void AmqpService::runCommands() {
         command(m_open);
 }
 
+bool AmqpService::waitForRoom() {
+    std::unique_lock lock(m_mutex);
+    const auto hasRoom = [this] { return m_inboxMessages < m_settings.inboxCapacity; };
+    if (hasRoom())
+        return true;
+    m_wake.wait_for(lock, pollPeriod, [&] { return m_stopping || !m_commands.empty() || hasRoom(); });
+    return hasRoom();
+}
+
+// The library sends heartbeats only while it reads; a worker that waits for room sends them here,
+// or the broker would drop the connection of a screen that is merely busy.
+void AmqpService::sendHeartbeatIfDue() {
+    const auto now = std::chrono::steady_clock::now();
+    if (m_settings.heartbeat.count() <= 0 || now - m_lastHeartbeat < m_settings.heartbeat / 2)
+        return;
+    m_lastHeartbeat = now;
+    amqp_frame_t heartbeat{};
+    heartbeat.frame_type = AMQP_FRAME_HEARTBEAT;
+    heartbeat.channel = 0;
+    const int status = amqp_send_frame(state(m_connection), &heartbeat);
+    if (status != AMQP_STATUS_OK) {
+        m_open = false;
+        fail(QString::fromUtf8(amqp_error_string2(status)));
+    }
+}
+
 void AmqpService::pump() {
+    if (!waitForRoom()) {
+        sendHeartbeatIfDue();
+        return;
+    }
     amqp_connection_state_t connection = state(m_connection);
     amqp_maybe_release_buffers(connection);
     amqp_envelope_t envelope;
     timeval timeout = pollInterval;
     const amqp_rpc_reply_t reply = amqp_consume_message(connection, &envelope, &timeout, 0);
     if (reply.reply_type == AMQP_RESPONSE_NORMAL) {
-        QByteArray body(static_cast<const char*>(envelope.message.body.bytes),
-                        qsizetype(envelope.message.body.len));
+        Delivery delivery{QByteArray(static_cast<const char*>(envelope.message.body.bytes),
+                                     qsizetype(envelope.message.body.len)),
+                          {}};
         amqp_destroy_envelope(&envelope);
-        post([this, body = std::move(body)] { Q_EMIT message(body); });
+        if (m_settings.read) {
+            try {
+                delivery.read = m_settings.read(delivery.body);
+            } catch (...) {
+                // left empty: the receiver reads the body itself
+            }
+        }
+        post([this, delivery = std::move(delivery)] { Q_EMIT message(delivery); }, true);
         return;
     }
     if (reply.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION && reply.library_error == AMQP_STATUS_TIMEOUT)

@@ -4,6 +4,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
+#include <any>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -15,7 +16,10 @@
 
 // The one AMQP 0-9-1 connection of the process. A worker thread owns the client library's
 // connection; everything it learns (connected, disconnected, errors, messages) reaches the
-// object's own thread as queued signals, in the order it happened.
+// object's own thread as signals, in the order it happened, through a bounded inbox: that thread
+// takes its news in slices between which the event loop turns (so drawing goes on during a flood
+// of messages), and while the inbox holds `inboxCapacity` messages the worker reads no more from
+// the broker, which then keeps them in the queue.
 class AmqpService : public QObject {
     Q_OBJECT
 public:
@@ -37,6 +41,19 @@ public:
         std::chrono::seconds heartbeat{5};
         int frameMax = 4096;
         int channelMax = 0;
+        int inboxCapacity = 32;
+        // How long the object's thread handles news before it lets the event loop turn.
+        std::chrono::milliseconds inboxSlice{8};
+        // Runs on the worker for each delivery, so that costly reading (decoding a large body)
+        // happens off the object's thread; what it answers travels with the body. It must touch
+        // nothing of other threads.
+        std::function<std::any(const QByteArray& body)> read;
+    };
+
+    // One message as the object's thread receives it.
+    struct Delivery {
+        QByteArray body;
+        std::any read; // what Settings::read made of the body; empty without a reader
     };
 
     // "port" as text: a decimal number, else the AMQP default.
@@ -63,7 +80,7 @@ Q_SIGNALS:
     void connected();
     void disconnected();
     void error(QString message);
-    void message(QByteArray body);
+    void message(const AmqpService::Delivery& delivery);
     // The broker cancelled the consumer (for example, its queue was deleted).
     void consumerEnded();
 
@@ -78,7 +95,13 @@ private:
     void shutdown();
     // Queues the command for the worker; it is copied before the first suspension.
     QCoro::Task<void> submit(const Command& command);
-    void post(std::function<void()> emitter);
+    // Appends to the inbox; the first news of an empty inbox schedules a drain.
+    void post(std::function<void()> emitter, bool isMessage = false);
+    void drainInbox();
+    // Waits until the inbox has room for a message; false when the worker should do other things
+    // first (a command or the stop). Keeps the connection alive meanwhile.
+    bool waitForRoom();
+    void sendHeartbeatIfDue();
     void fail(const QString& message);
     void stopWorker();
 
@@ -87,6 +110,14 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<std::function<void(bool)>> m_commands; // called with false when it cannot run
+    struct News {
+        std::function<void()> emit;
+        bool isMessage = false;
+    };
+    std::deque<News> m_inbox;                              // guarded by m_mutex
+    int m_inboxMessages = 0;                               // guarded by m_mutex
+    bool m_drainScheduled = false;                         // guarded by m_mutex
+    std::chrono::steady_clock::time_point m_lastHeartbeat; // worker only
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_closed{false};
     void* m_connection = nullptr; // amqp_connection_state_t, worker only

@@ -13,6 +13,8 @@ struct LinkTimings {
     ms subscriptionTimerPeriod{60000};
     ms healthSummaryPeriod{30 * 60 * 1000};
     ms amqpConsumePause{2000};
+    // How long messages are handled at a stretch before the event loop may draw a frame.
+    ms amqpInboxSlice{8};
     ms reorderWindow{10000};
     ms futureTolerance{300000};
 

@@ -5,7 +5,6 @@
 #include "LinkTimings.h"
 #include "Log.h"
 #include "PingTaskHandler.h"
-#include "RabbitMessage.h"
 #include "ServiceAppContext.h"
 #include "ServiceConnectionHealth.h"
 #include "ServicePayloads.h"
@@ -80,6 +79,8 @@ QCoro::Task<void> ServiceRabbit::start(RabbitMQConfig config) {
     settings.user = config.user;
     settings.password = config.password;
     settings.connectionName = AmqpService::makeConnectionName(di.get<Config>().componentKey());
+    settings.inboxSlice = LinkTimings::current().amqpInboxSlice;
+    settings.read = [](const QByteArray& body) { return std::any(read(body)); };
     releaseClient();
     m_client = std::make_unique<AmqpService>(settings);
 
@@ -149,10 +150,15 @@ QCoro::Task<void> ServiceRabbit::onConnected() {
 
 void ServiceRabbit::listenToConsumer(int generation) {
     const QString queue = queueName();
-    QObject::connect(m_client.get(), &AmqpService::message, this, [this, generation](const QByteArray& body) {
-        if (generation == m_listenGeneration)
-            onMessage(body);
-    });
+    QObject::connect(m_client.get(), &AmqpService::message, this,
+                     [this, generation](const AmqpService::Delivery& delivery) {
+                         if (generation != m_listenGeneration)
+                             return;
+                         if (const auto* inbound = std::any_cast<Inbound>(&delivery.read))
+                             onMessage(*inbound);
+                         else
+                             onMessage(delivery.body);
+                     });
     QObject::connect(m_client.get(), &AmqpService::consumerEnded, this, [this, generation, queue] {
         if (generation != m_listenGeneration)
             return;
@@ -237,14 +243,26 @@ QString ServiceRabbit::masked(const QByteArray& body) {
     return text;
 }
 
-void ServiceRabbit::onMessage(const QByteArray& body) {
-    logD(QStringLiteral("Received ") + masked(body));
-    health().markRabbitMessageReceived();
+ServiceRabbit::Inbound ServiceRabbit::read(const QByteArray& body) {
+    Inbound inbound{masked(body), std::nullopt, nullptr};
     try {
         const Json json = JsonReader::parse(body.toStdString());
-        route(RabbitMessage::fromJson(JsonReader(json)));
+        inbound.message = RabbitMessage::fromJson(JsonReader(json));
+    } catch (...) {
+        inbound.failure = std::current_exception();
+    }
+    return inbound;
+}
+
+void ServiceRabbit::onMessage(const Inbound& inbound) {
+    logD(QStringLiteral("Received ") + inbound.text);
+    health().markRabbitMessageReceived();
+    try {
+        if (inbound.failure)
+            std::rethrow_exception(inbound.failure);
+        route(*inbound.message);
     } catch (const std::exception& error) {
-        logE(QStringLiteral("Failed decode payload [%1]").arg(masked(body)), error);
+        logE(QStringLiteral("Failed decode payload [%1]").arg(inbound.text), error);
         health().markRabbitDecodeError(QString::fromUtf8(error.what()));
         ErrorReporter::reportException(
             QString::fromLatin1(typeid(error).name()).remove(QRegularExpression(QStringLiteral("^\\d+"))),

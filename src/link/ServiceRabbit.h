@@ -3,6 +3,7 @@
 #include "AmqpService.h"
 #include "CreateTaskData.h"
 #include "RabbitMQConfig.h"
+#include "RabbitMessage.h"
 #include "Registry.h"
 #include "SharedOperation.h"
 
@@ -29,8 +30,17 @@ public:
     QCoro::Task<void> stopListen();
     // Re-registers and re-subscribes over HTTP, which restarts the listening.
     QCoro::Task<void> recoverConnection();
+    // A message body read ahead of the filter; `read` touches no service, so the AMQP worker runs
+    // it and the UI thread is spared the decoding of large contexts.
+    struct Inbound {
+        QString text; // the body for the log, masked
+        std::optional<RabbitMessage> message;
+        std::exception_ptr failure; // why the body could not be decoded
+    };
+    static Inbound read(const QByteArray& body);
     // The message filter: decodes, checks the addressee, the pairing and the order, then applies.
-    void onMessage(const QByteArray& body);
+    void onMessage(const QByteArray& body) { onMessage(read(body)); }
+    void onMessage(const Inbound& inbound);
     // "settings_pin" values in a message text replaced by asterisks, for the log.
     static QString masked(const QByteArray& body);
     void onDispose() override;
@@ -44,7 +54,7 @@ private:
     void onDisconnected();
     void onError(const QString& error);
     void listenToConsumer(int generation);
-    void route(const class RabbitMessage& message);
+    void route(const RabbitMessage& message);
     void applyContext(const class CreateTaskData& task);
     void ignore(const QString& reason);
     QString describeClient() const;

@@ -1,12 +1,12 @@
 #include "ScreenHomeState.h"
 
+#include "ContextChangeListener.h"
 #include "DebugNavigation.h"
 #include "DebugPayload.h"
 #include "DialogConnect.h"
 #include "DialogSettingsPin.h"
 #include "DialogStatus.h"
 #include "ErrorReporter.h"
-#include "EventAppContextChanged.h"
 #include "EventDesignUpdate.h"
 #include "EventPairingCleared.h"
 #include "Failure.h"
@@ -63,8 +63,7 @@ ScreenHomeState::ScreenHomeState(QObject* parent)
     auto& bus = di.get<ToolsEventBus>();
     m_designSubscription =
         bus.subscribe<EventDesignUpdate>([this](const EventDesignUpdate&) { Q_EMIT changed(); });
-    m_contextSubscription =
-        bus.subscribe<EventAppContextChanged>([this](const EventAppContextChanged&) { Q_EMIT changed(); });
+    new ContextChangeListener([this] { Q_EMIT changed(); }, this);
     m_pairingSubscription = bus.subscribe<EventPairingCleared>([](const EventPairingCleared&) {
         logI(QStringLiteral("привязка сброшена, открываем подключение"));
         launchGuarded(openConnectDialog());
@@ -75,7 +74,6 @@ ScreenHomeState::~ScreenHomeState() {
     if (di.isRegistered<ServiceDisplayScale>())
         di.get<ServiceDisplayScale>().removeListener(m_scaleListener);
     m_designSubscription->unsubscribe();
-    m_contextSubscription->unsubscribe();
     m_pairingSubscription->unsubscribe();
 }
 

@@ -74,6 +74,5 @@ private:
     QTimer m_hideTimer;
     ServiceDisplayScale::Listener m_scaleListener;
     std::shared_ptr<EventBusSubscriber> m_designSubscription;
-    std::shared_ptr<EventBusSubscriber> m_contextSubscription;
     std::shared_ptr<EventBusSubscriber> m_pairingSubscription;
 };

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QThread>
 #include <QUuid>
 
 using namespace std::chrono_literals;
@@ -62,8 +63,8 @@ TEST_F(AmqpServiceTest, ConsumesPublishedMessagesInOrderUnderItsConnectionName) 
     Broker::publish(queue, R"({"n":1})");
     Broker::publish(queue, R"({"n":2})");
     ASSERT_TRUE(waitUntil([&] { return messages.size() == 2; }));
-    EXPECT_EQ(messages[0][0].toByteArray(), R"({"n":1})");
-    EXPECT_EQ(messages[1][0].toByteArray(), R"({"n":2})");
+    EXPECT_EQ(messages[0][0].value<AmqpService::Delivery>().body, R"({"n":1})");
+    EXPECT_EQ(messages[1][0].value<AmqpService::Delivery>().body, R"({"n":2})");
 
     QElapsedTimer closing;
     closing.start();
@@ -71,6 +72,38 @@ TEST_F(AmqpServiceTest, ConsumesPublishedMessagesInOrderUnderItsConnectionName) 
     EXPECT_LT(closing.elapsed(), 1000);
     EXPECT_TRUE(
         waitUntil([&] { return !Broker::connectionNames().contains(service.settings().connectionName); }));
+    Broker::deleteQueue(queue);
+}
+
+// The worker reads on only while the owner's thread keeps up: a thread busy for longer than the
+// broker waits for a heartbeat holds the reading up, not the connection, and what the reader made
+// of each body arrives with it.
+TEST_F(AmqpServiceTest, AFullInboxPausesTheReadingAndKeepsTheConnectionAlive) {
+    const QString queue = freshQueue();
+    Broker::declareQueue(queue);
+    auto settings = brokerSettings();
+    settings.heartbeat = 1s;
+    settings.inboxCapacity = 1;
+    settings.read = [](const QByteArray& body) { return std::any(body.size()); };
+    AmqpService service(settings);
+    QSignalSpy connected(&service, &AmqpService::connected);
+    QSignalSpy disconnected(&service, &AmqpService::disconnected);
+    QSignalSpy messages(&service, &AmqpService::message);
+    service.connect();
+    ASSERT_TRUE(connected.wait(10000));
+    await(service.consume(queue, queue));
+    const QList<QByteArray> bodies{"a", "bb", "ccc", "dddd"};
+    Broker::publishAll(queue, bodies);
+    QThread::sleep(4); // busy, without turning the event loop, for four heartbeats
+    ASSERT_TRUE(waitUntil([&] { return messages.size() == bodies.size(); }));
+    for (int i = 0; i < bodies.size(); ++i) {
+        const auto delivery = messages[i][0].value<AmqpService::Delivery>();
+        EXPECT_EQ(delivery.body, bodies[i]);
+        EXPECT_EQ(std::any_cast<qsizetype>(delivery.read), bodies[i].size());
+    }
+    Broker::publish(queue, "after");
+    EXPECT_TRUE(waitUntil([&] { return messages.size() == bodies.size() + 1; }));
+    EXPECT_TRUE(disconnected.isEmpty());
     Broker::deleteQueue(queue);
 }
 

@@ -1,82 +1,13 @@
 #include "Broker.h"
-#include "LinkTest.h"
-#include "LinkTimings.h"
-#include "PingTaskHandler.h"
+#include "RabbitTest.h"
 #include "Registry.h"
-#include "ServiceAppContext.h"
 #include "ServiceConnectionHealth.h"
-#include "ServiceDevice.h"
-#include "ServicePayloads.h"
 #include "ServiceRabbit.h"
 #include "ServiceTerminals.h"
-#include "ToolsEventBus.h"
-#include "UtilsTimer.h"
-#include "WrapperPackageInfo.h"
 
 using namespace std::chrono_literals;
 
-class RabbitListenTest : public LinkTest {
-protected:
-    void SetUp() override {
-        ApiTest::SetUp();
-        ASSERT_TRUE(Broker::available()) << "the test broker is not running";
-        auto timings = std::make_shared<LinkTimings>();
-        timings->amqpConsumePause = 10ms;
-        timings->subscriptionTimerPeriod = 1h;
-        registerLink(timings);
-        pair();
-        queue = di.get<ServiceRabbit>().queueName();
-        Broker::declareQueue(queue);
-        server.setScript([this](const RecordedRequest& request) { return backEnd(request); });
-    }
-    void TearDown() override {
-        di.unregister<ServiceRabbit>();
-        Broker::deleteQueue(queue);
-        ApiTest::TearDown();
-    }
-    RabbitMQConfig brokerAccount(const QString& password = QStringLiteral("guest")) const {
-        RabbitMQConfig config;
-        config.user = QStringLiteral("guest");
-        config.password = password;
-        config.vhost = QStringLiteral("/");
-        config.host = QStringLiteral("127.0.0.1");
-        config.port = QString::number(Broker::port());
-        return config;
-    }
-    ScriptedReply backEnd(const RecordedRequest& request) {
-        if (request.target.endsWith("/connect")) {
-            Json answer = Json::object();
-            answer["id"] = "c";
-            answer["number"] = 1;
-            answer["rabbit_mq_config"] = brokerAccount().toJson();
-            answer["config"] = Json::object();
-            answer["attributes"] = Json::array();
-            answer["tasks"] = Json::array();
-            return ScriptedReply::json(200, QByteArray::fromStdString(answer.dump()));
-        }
-        return ScriptedReply::json(
-            200,
-            R"({"id":"s","terminal_id":"pos-1","component_key":"plugin","relative_expiration":60,"method":"m",)"
-            R"("status":1,"result":null,"updated_at":"u","created_at":"c"})");
-    }
-    QByteArray contextMessage(const QString& screen) const {
-        return QStringLiteral(
-                   R"({"method":"create_task","data":{"id":"t","terminal_id":"%1","component_key":"guest-screen-app",)"
-                   R"("method":"gs_update_context","payload":{"terminalId":"pos-1","currentIikoScreen":"%2"}}})")
-            .arg(di.get<ServiceTerminals>().terminalId(), screen)
-            .toUtf8();
-    }
-    bool shows(const QString& screen) const {
-        return waitUntil([&] {
-            auto context = di.get<ServiceAppContext>().context();
-            return context && context->currentIikoScreen == screen;
-        });
-    }
-    int ourConnections() const {
-        return int(Broker::connectionNames().filter(QStringLiteral("_guest-screen-app")).size());
-    }
-    QString queue;
-};
+using RabbitListenTest = RabbitTest;
 
 TEST_F(RabbitListenTest, RegistrationStartsListeningAndPublishedContextsAreShown) {
     await(di.get<ServiceTerminals>().sendConnect(false, false));

@@ -1,5 +1,6 @@
 #include "Broker.h"
 
+#include "RawAmqp.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
@@ -58,6 +59,20 @@ void Broker::deleteQueue(const QString& queue) {
 void Broker::publish(const QString& queue, const QByteArray& body) {
     run(QStringLiteral("amqp-publish"), {QStringLiteral("--url=") + url(), QStringLiteral("-r"), queue,
                                          QStringLiteral("-b"), QString::fromUtf8(body)});
+}
+
+void Broker::publishAll(const QString& queue, const QList<QByteArray>& bodies) {
+    amqp_connection_state_t connection = RawAmqp::open(port());
+    if (!connection)
+        throw std::runtime_error("the test broker does not answer");
+    const QByteArray name = queue.toUtf8();
+    bool sent = true;
+    for (const QByteArray& body : bodies)
+        sent = sent && RawAmqp::publish(connection, name, body);
+    amqp_connection_close(connection, AMQP_REPLY_SUCCESS);
+    amqp_destroy_connection(connection);
+    if (!sent)
+        throw std::runtime_error("publishing to the test broker failed");
 }
 
 QStringList Broker::connectionNames() {

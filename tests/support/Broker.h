@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +16,8 @@ public:
     static void declareQueue(const QString& queue);
     static void deleteQueue(const QString& queue);
     static void publish(const QString& queue, const QByteArray& body);
+    // All of them, in order, as fast as one connection sends them.
+    static void publishAll(const QString& queue, const QList<QByteArray>& bodies);
     // The "connection_name" client property of every open connection.
     static QStringList connectionNames();
     static void stopApp() { ctl({QStringLiteral("stop_app")}); }

@@ -35,7 +35,7 @@ AppContext contextWith(const char* screen, const char* status, Guest guest, Json
 // The rules of the guest panels and of the payment card, read through their view models.
 class GuestPanelsTest : public UiTest {
 protected:
-    void show(AppContext context) { di.get<ServiceAppContext>().setContext(std::move(context)); }
+    void show(AppContext context) { applyContext(std::move(context)); }
 };
 
 TEST_F(GuestPanelsTest, TheLoyaltyTextIsCutAtEveryRunOfDigits) {

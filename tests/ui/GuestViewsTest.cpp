@@ -28,7 +28,7 @@ protected:
         Json images = Json::array();
         for (const QString& name : names)
             images.push_back(m_server.url(QLatin1Char('/') + name).toStdString());
-        di.get<ServiceAppContext>().setContext(AppContext::fromJson(JsonReader(Json{
+        applyContext(AppContext::fromJson(JsonReader(Json{
             {"greetingPromoImages", images}, {"orderOpened", false}, {"currentIikoScreen", "MainScreen"}})));
         showQml(QStringLiteral("WidgetIdle { anchors.fill: parent }"));
     }
@@ -76,7 +76,7 @@ TEST_F(GuestViewsTest, TheCarouselTurnsAndABrokenPictureDropsOutWithItsDot) {
 TEST_F(GuestViewsTest, WithEveryPictureBrokenTheHomeScreenShowsTheOrderLayout) {
     Json images = Json::array({m_server.url(QStringLiteral("/promo-broken.png")).toStdString(),
                                m_server.url(QStringLiteral("/promo-broken.png?again")).toStdString()});
-    di.get<ServiceAppContext>().setContext(
+    applyContext(
         AppContext::fromJson(JsonReader(Json{{"greetingPromoImages", images}, {"orderOpened", false}})));
     showAppShell();
     EXPECT_TRUE(item(QStringLiteral("WidgetIdle")));
@@ -171,7 +171,7 @@ TEST_F(GuestViewsTest, ThePaymentCardWhilePayingAndOncePaidInEveryDesign) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         Json paid = Json::parse(file.readAll().toStdString());
         paid["order"]["status"] = "Closed";
-        di.get<ServiceAppContext>().setContext(AppContext::fromJson(JsonReader(paid)));
+        applyContext(AppContext::fromJson(JsonReader(paid)));
         ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("paidMark"))->isVisible(); }));
         EXPECT_TRUE(item(QStringLiteral("pointsLine"))->isVisible());
         EXPECT_EQ(item(QStringLiteral("pointsFigure"))->property("text").toString(), QStringLiteral("+13"));

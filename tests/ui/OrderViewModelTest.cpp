@@ -45,7 +45,7 @@ class OrderViewModelTest : public UiTest {
 protected:
     void setOrder(Json order, const char* rule = "Down") {
         Json context{{"orderOpened", true}, {"roundingRule", rule}, {"order", std::move(order)}};
-        di.get<ServiceAppContext>().setContext(AppContext::parse(context.dump()));
+        applyContext(AppContext::parse(context.dump()));
     }
     static Json orderOf(Json lines) { return {{"orderItems", std::move(lines)}}; }
     static Json manyLines(int count) {
@@ -55,6 +55,21 @@ protected:
         return lines;
     }
 };
+
+// Contexts come faster than frames in a burst: the views rebuild once per turn of the event loop,
+// never inside setContext, and then for the newest context.
+TEST_F(OrderViewModelTest, SeveralContextsInOneTurnRebuildTheViewsOnceForTheNewest) {
+    WidgetOrderSummaryState summary;
+    QSignalSpy changed(&summary, &WidgetOrderSummaryState::changed);
+    for (int cost : {100, 200, 300}) {
+        Json context{{"orderOpened", true}, {"order", orderOf({line(product("Суп", 1, cost))})}};
+        di.get<ServiceAppContext>().setContext(AppContext::parse(context.dump()));
+    }
+    EXPECT_EQ(changed.size(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(summary.costText(), QStringLiteral("300"));
+}
 
 TEST_F(OrderViewModelTest, EachKindOfLineBecomesItsRows) {
     struct Case {

@@ -58,7 +58,7 @@ protected:
         Json context = Json::parse(file.readAll().toStdString());
         context["order"]["loyalty"]["recommendations"] = recommendations;
         context["order"]["loyalty"]["promotions"] = promotions;
-        di.get<ServiceAppContext>().setContext(AppContext::parse(context.dump()));
+        applyContext(AppContext::parse(context.dump()));
     }
 };
 

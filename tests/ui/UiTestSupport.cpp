@@ -13,6 +13,7 @@
 #include "UiTimings.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -150,7 +151,12 @@ QQuickItem* UiTest::settledItem(const QString& objectName) {
 void UiTest::setContext(const QString& contextFile) {
     QFile file(sourcePath(QStringLiteral("tests/data/contexts/") + contextFile));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    di.get<ServiceAppContext>().setContext(AppContext::parse(file.readAll().toStdString()));
+    applyContext(AppContext::parse(file.readAll().toStdString()));
+}
+
+void UiTest::applyContext(AppContext context) {
+    di.get<ServiceAppContext>().setContext(std::move(context));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 }
 
 void UiTest::usePreset(const QString& preset, const QString& theme) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../design/DesignTestSupport.h"
+#include "AppContext.h"
 #include "ScreenHomeLink.h"
 
 #include <QImage>
@@ -57,6 +58,8 @@ protected:
     QQuickItem* settledItem(const QString& objectName);
 
     void setContext(const QString& contextFile);
+    // Makes it the current context and lets the views rebuild, as the next turn of the event loop does.
+    static void applyContext(AppContext context);
     void usePreset(const QString& preset, const QString& theme = QString());
 
     ScreenHomeLink& link();

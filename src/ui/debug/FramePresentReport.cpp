@@ -1,5 +1,6 @@
 #include "FramePresentReport.h"
 
+#include "ContextChangeListener.h"
 #include "EventAppContextChanged.h"
 #include "Log.h"
 #include "Registry.h"
@@ -20,6 +21,7 @@ FramePresentReport::FramePresentReport(QQuickWindow* window)
     : QObject(window) {
     m_subscription = di.get<ToolsEventBus>().subscribe<EventAppContextChanged>(
         [this](const EventAppContextChanged&) { onContext(); });
+    new ContextChangeListener([this] { m_pending = m_applied; }, this);
     connect(window, &QQuickWindow::afterSynchronizing, this, &FramePresentReport::onSynchronized,
             Qt::DirectConnection);
     connect(window, &QQuickWindow::frameSwapped, this, &FramePresentReport::onPresented,
@@ -31,7 +33,7 @@ FramePresentReport::~FramePresentReport() {
 }
 
 void FramePresentReport::onContext() {
-    m_pending = {++m_count, steadyNs()};
+    m_applied = {++m_count, steadyNs()};
 }
 
 void FramePresentReport::onSynchronized() {

@@ -11,7 +11,8 @@ class QQuickWindow;
 // "Frame presented context[N] appliedNs[…] presentedNs[…]", with steady-clock times in nanoseconds
 // (CLOCK_MONOTONIC, comparable between processes of one machine). Contexts are numbered from 1 in
 // the order they are set; when several arrive between two frames, the line names the last of them.
-// Lives as long as the window it watches (its parent).
+// A context counts for a frame once the views have rebuilt for it, which they do from the event
+// loop. Lives as long as the window it watches (its parent).
 class FramePresentReport : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +31,7 @@ private:
 
     std::shared_ptr<EventBusSubscriber> m_subscription;
     qint64 m_count = 0;
+    Mark m_applied; // the newest context set, not yet rebuilt for
     // Set on the UI thread; taken while the UI thread waits for the scene to synchronise, so that
     // it goes with the frame which draws the new state.
     Mark m_pending;

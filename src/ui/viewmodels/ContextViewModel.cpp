@@ -1,22 +1,16 @@
 #include "ContextViewModel.h"
 
-#include "EventAppContextChanged.h"
+#include "ContextChangeListener.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
 #include "ServiceDisplayScale.h"
 #include "ServiceHalvexDesign.h"
-#include "ToolsEventBus.h"
 
 ContextViewModel::ContextViewModel(QObject* parent)
     : QObject(parent) {
-    m_contextSubscription = di.get<ToolsEventBus>().subscribe<EventAppContextChanged>(
-        [this](const EventAppContextChanged&) { refresh(); });
+    new ContextChangeListener([this] { refresh(); }, this);
     connect(&di.get<ServiceHalvexDesign>(), &ServiceHalvexDesign::designChanged, this, [this] { refresh(); });
     connect(&di.get<ServiceDisplayScale>(), &ServiceDisplayScale::scaleChanged, this, [this] { refresh(); });
-}
-
-ContextViewModel::~ContextViewModel() {
-    m_contextSubscription->unsubscribe();
 }
 
 std::shared_ptr<const AppContext> ContextViewModel::context() {

@@ -5,17 +5,15 @@
 #include <QObject>
 #include <memory>
 
-class EventBusSubscriber;
-
 // The base of the objects behind the guest views. Each reads what its view shows from the current
-// context and the design, formats every text there, and reads them again whenever the context, the
-// design or the display scale changes. A derived constructor calls refresh() once at its end.
+// context and the design, formats every text there, and reads them again whenever the design or
+// the display scale changes, and from the event loop after new contexts (once for several). A
+// derived constructor calls refresh() once at its end.
 class ContextViewModel : public QObject {
     Q_OBJECT
 
 public:
     explicit ContextViewModel(QObject* parent = nullptr);
-    ~ContextViewModel() override;
 
 protected:
     // Reads the context and the design again and announces what changed.
@@ -27,7 +25,4 @@ protected:
     static const Order& orderOf(const AppContext& context);
     // The text after every amount: " ₽".
     static QString currency();
-
-private:
-    std::shared_ptr<EventBusSubscriber> m_contextSubscription;
 };

@@ -1,5 +1,6 @@
 #include "WidgetPromoBarState.h"
 
+#include "ContextChangeListener.h"
 #include "EventAppContextChanged.h"
 #include "EventDesignUpdate.h"
 #include "Log.h"
@@ -50,8 +51,7 @@ WidgetPromoBarState::WidgetPromoBarState(QObject* parent)
     connect(this, &QAbstractItemModel::rowsInserted, this, bump);
     connect(this, &QAbstractItemModel::rowsRemoved, this, bump);
     auto& bus = di.get<ToolsEventBus>();
-    m_contextSubscription =
-        bus.subscribe<EventAppContextChanged>([this](const EventAppContextChanged&) { initAllItems(); });
+    new ContextChangeListener([this] { initAllItems(); }, this);
     // Upper-casing of the dish names follows the design.
     m_designSubscription =
         bus.subscribe<EventDesignUpdate>([this](const EventDesignUpdate&) { updateDishes(true); });
@@ -59,7 +59,6 @@ WidgetPromoBarState::WidgetPromoBarState(QObject* parent)
 }
 
 WidgetPromoBarState::~WidgetPromoBarState() {
-    m_contextSubscription->unsubscribe();
     m_designSubscription->unsubscribe();
 }
 

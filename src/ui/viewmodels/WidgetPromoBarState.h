@@ -95,6 +95,5 @@ private:
     QSizeF m_dishArea;
     double m_dishNameSize = DishNameSizeGroup::minSize;
     int m_revision = 0;
-    std::shared_ptr<EventBusSubscriber> m_contextSubscription;
     std::shared_ptr<EventBusSubscriber> m_designSubscription;
 };

@@ -1,8 +1,8 @@
-#include "BenchAmqp.h"
+#include "RawAmqp.h"
 
 #include <amqp_tcp_socket.h>
 
-namespace BenchAmqp {
+namespace RawAmqp {
 amqp_connection_state_t open(int port) {
     amqp_connection_state_t connection = amqp_new_connection();
     amqp_socket_t* socket = amqp_tcp_socket_new(connection);
@@ -26,4 +26,4 @@ bool publish(amqp_connection_state_t connection, const QByteArray& queue, const 
     return amqp_basic_publish(connection, 1, amqp_empty_bytes, amqp_cstring_bytes(queue.constData()), 0, 0,
                               nullptr, bytes) == AMQP_STATUS_OK;
 }
-} // namespace BenchAmqp
+} // namespace RawAmqp

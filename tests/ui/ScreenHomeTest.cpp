@@ -9,6 +9,9 @@
 #include "ToolsNavigator.h"
 #include "UiTestSupport.h"
 
+#include <QGuiApplication>
+#include <QPointingDevice>
+#include <QStyleHints>
 #include <QTest>
 #include <stdexcept>
 
@@ -243,4 +246,46 @@ TEST_F(ScreenHomeTest, TheDiagnosticsPayloadHidesThePinOfTheRegistration) {
     EXPECT_FALSE(text.contains(QStringLiteral("8642")));
     EXPECT_TRUE(text.contains(QStringLiteral("order  {")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("\nstartPayloadData:\nstartPayloadData: null")));
+}
+
+// The staff double tap counts wherever it lands: on the order list, which takes presses to
+// scroll, and on a bare panel; by mouse and by touch, where Qt also makes a mouse press of each
+// touch. Single taps, and two taps far apart, do nothing.
+TEST_F(ScreenHomeTest, ADoubleTapAnywhereTogglesTheStaffControls) {
+    setContext(QStringLiteral("order_200_lines.json"));
+    showAppShell();
+    auto* state = item(QStringLiteral("ScreenHome"))->property("controller").value<ScreenHomeState*>();
+    ASSERT_TRUE(state);
+    const auto centreOf = [&](const char* name) {
+        QQuickItem* target = item(QString::fromLatin1(name));
+        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    };
+    const QPoint list = centreOf("orderLines");
+    const QPoint title = centreOf("orderTitle");
+    std::unique_ptr<QPointingDevice> screen(QTest::createTouchDevice());
+    const auto touch = [&](QPoint where) {
+        QTest::touchEvent(m_window.get(), screen.get()).press(0, where);
+        QTest::touchEvent(m_window.get(), screen.get()).release(0, where);
+    };
+
+    QTest::mouseDClick(m_window.get(), Qt::LeftButton, {}, list);
+    EXPECT_TRUE(state->showSettings());
+    QTest::mouseDClick(m_window.get(), Qt::LeftButton, {}, title);
+    EXPECT_FALSE(state->showSettings());
+
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    touch(list);
+    QTest::qWait(50);
+    touch(list);
+    EXPECT_TRUE(state->showSettings());
+
+    QTest::qWait(interval + 50);
+    touch(title);
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, list);
+    EXPECT_TRUE(state->showSettings()) << "single taps change nothing";
+    QTest::qWait(interval + 50);
+    touch(list);
+    QTest::qWait(50);
+    touch(title);
+    EXPECT_TRUE(state->showSettings()) << "nor do two taps far apart";
 }

@@ -63,8 +63,7 @@ protected:
     }
     void openDebugScreen() {
         launchGuarded(DebugNavigation::openScreenDebug());
-        ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("ScreenDebug")) != nullptr; }));
-        QTest::qWait(400); // the page has slid in
+        ASSERT_TRUE(settledItem(QStringLiteral("ScreenDebug")));
     }
 };
 
@@ -202,10 +201,9 @@ TEST_F(DebugScreensTest, TheTreeExpandsAndMarksSearchOccurrences) {
 TEST_F(DebugScreensTest, TheDataViewerExportsTheFilteredTextToDebugTxt) {
     showAppShell();
     launchGuarded(DebugNavigation::openScreenDebugData(QVariant::fromValue(samplePayload())));
-    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("ScreenDebugData")) != nullptr; }));
-    QTest::qWait(300);
+    ASSERT_TRUE(settledItem(QStringLiteral("ScreenDebugData")));
     saveArtifact(QStringLiteral("debug_data"));
-    click(item(QStringLiteral("export")));
+    click(settledItem(QStringLiteral("export")));
     QFile file(dataDir() + QStringLiteral("/documents/debug.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), samplePayload()->toFilteredText(QString()));

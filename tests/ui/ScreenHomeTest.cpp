@@ -9,6 +9,10 @@
 #include "ToolsNavigator.h"
 #include "UiTestSupport.h"
 
+#include <QGuiApplication>
+#include <QPointingDevice>
+#include <QSignalSpy>
+#include <QStyleHints>
 #include <QTest>
 #include <stdexcept>
 
@@ -243,4 +247,47 @@ TEST_F(ScreenHomeTest, TheDiagnosticsPayloadHidesThePinOfTheRegistration) {
     EXPECT_FALSE(text.contains(QStringLiteral("8642")));
     EXPECT_TRUE(text.contains(QStringLiteral("order  {")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("\nstartPayloadData:\nstartPayloadData: null")));
+}
+
+// The staff double tap counts wherever it lands: on the order list, which takes presses to
+// scroll, and on a bare panel; by mouse and by touch, where Qt also makes a mouse press of each
+// touch. Single taps, and two taps far apart, do nothing.
+TEST_F(ScreenHomeTest, ADoubleTapAnywhereTogglesTheStaffControls) {
+    setContext(QStringLiteral("order_200_lines.json"));
+    showAppShell();
+    QQuickItem* home = item(QStringLiteral("ScreenHome"));
+    auto* state = home->property("controller").value<ScreenHomeState*>();
+    ASSERT_TRUE(state);
+    QSignalSpy doubleTaps(home, SIGNAL(doubleTapped()));
+    const auto centreOf = [&](const char* name) {
+        QQuickItem* target = item(QString::fromLatin1(name));
+        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    };
+    const QPoint list = centreOf("orderLines");
+    const QPoint title = centreOf("orderTitle");
+    std::unique_ptr<QPointingDevice> screen(QTest::createTouchDevice());
+    const auto touch = [&](QPoint where) {
+        QTest::touchEvent(m_window.get(), screen.get()).press(0, where);
+        QTest::touchEvent(m_window.get(), screen.get()).release(0, where);
+    };
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+
+    QTest::mouseDClick(m_window.get(), Qt::LeftButton, {}, list);
+    EXPECT_TRUE(state->showSettings());
+    QTest::mouseDClick(m_window.get(), Qt::LeftButton, {}, title);
+    EXPECT_EQ(doubleTaps.size(), 2);
+
+    touch(list);
+    QTest::qWait(50);
+    touch(list);
+    EXPECT_EQ(doubleTaps.size(), 3) << "each touch counts once";
+
+    // (QTest's mouse events run on a clock of their own, so from here on only touches.)
+    QTest::qWait(interval + 50);
+    touch(list);
+    QTest::qWait(interval + 50);
+    touch(list);
+    QTest::qWait(50);
+    touch(title);
+    EXPECT_EQ(doubleTaps.size(), 3) << "single taps, and two taps far apart, are no double tap";
 }

@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QQmlComponent>
 #include <QTest>
@@ -127,6 +128,24 @@ void UiTest::click(QQuickItem* target) {
     ASSERT_TRUE(target);
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+}
+
+QQuickItem* UiTest::settledItem(const QString& objectName) {
+    QQuickItem* found = nullptr;
+    QPointF place;
+    QElapsedTimer still;
+    const bool settled = waitUntil([&] {
+        QQuickItem* now = item(objectName);
+        const QPointF nowPlace = now ? now->mapToScene(QPointF(0, 0)) : QPointF();
+        if (now != found || nowPlace != place || !now->isVisible() || now->width() <= 0) {
+            found = now;
+            place = nowPlace;
+            still.start();
+            return false;
+        }
+        return still.elapsed() >= 200;
+    });
+    return settled ? found : nullptr;
 }
 
 void UiTest::setContext(const QString& contextFile) {

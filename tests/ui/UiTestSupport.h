@@ -53,6 +53,9 @@ protected:
     QList<QQuickItem*> items(const QString& objectName) const;
     // A mouse click in the middle of the item.
     void click(QQuickItem* target);
+    // The named item once it is shown and has kept its place for a while: a page slides in over
+    // several frames, and on a loaded machine they come late. Null when that never happens.
+    QQuickItem* settledItem(const QString& objectName);
 
     void setContext(const QString& contextFile);
     // Makes it the current context and lets the views rebuild, as the next turn of the event loop does.

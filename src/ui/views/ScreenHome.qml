@@ -2,12 +2,14 @@ import QtQuick
 import GuestScreen
 
 // The single screen: the idle carousel, or the guest panel beside the order with the payment dialog
-// over both. A double tap anywhere shows the staff controls for a while.
-Item {
+// over both. A double tap anywhere, also on a list or a pager, shows the staff controls for a while.
+WidgetDoubleTapDetector {
     id: screenHome
     objectName: "ScreenHome"
     property bool live: true
     readonly property alias controller: homeState
+
+    onDoubleTapped: homeState.onDoubleTap()
 
     ScreenHomeState {
         id: homeState
@@ -20,11 +22,6 @@ Item {
             homeState.onFirstFrame();
         }
     }
-    MouseArea {
-        anchors.fill: parent
-        onDoubleClicked: homeState.onDoubleTap()
-    }
-
     Loader {
         objectName: "idle"
         anchors.fill: parent

@@ -96,15 +96,6 @@ QImage UiTest::saveArtifact(const QString& name) {
 
 namespace {
 // Routes and loaded content are children in the item tree only, so the search walks that tree.
-QQuickItem* findItem(QQuickItem* root, const QString& objectName) {
-    if (root->objectName() == objectName)
-        return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
 void findItems(QQuickItem* root, const QString& objectName, QList<QQuickItem*>& found) {
     if (root->objectName() == objectName)
         found.append(root);
@@ -114,7 +105,7 @@ void findItems(QQuickItem* root, const QString& objectName, QList<QQuickItem*>& 
 } // namespace
 
 QQuickItem* UiTest::item(const QString& objectName) const {
-    return m_window ? findItem(m_window->contentItem(), objectName) : nullptr;
+    return items(objectName).value(0, nullptr);
 }
 
 QList<QQuickItem*> UiTest::items(const QString& objectName) const {

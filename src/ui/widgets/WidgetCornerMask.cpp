@@ -10,9 +10,17 @@ WidgetCornerMask::WidgetCornerMask(QQuickItem* parent)
 }
 
 void WidgetCornerMask::setRadius(double radius) {
-    if (qFuzzyCompare(radius, m_radius))
+    setLength(m_radius, radius);
+}
+
+void WidgetCornerMask::setInset(double inset) {
+    setLength(m_inset, inset);
+}
+
+void WidgetCornerMask::setLength(double& length, double value) {
+    if (qFuzzyCompare(value, length))
         return;
-    m_radius = radius;
+    length = value;
     update();
     Q_EMIT maskChanged();
 }
@@ -21,14 +29,6 @@ void WidgetCornerMask::setColor(const QColor& color) {
     if (color == m_color)
         return;
     m_color = color;
-    update();
-    Q_EMIT maskChanged();
-}
-
-void WidgetCornerMask::setInset(double inset) {
-    if (qFuzzyCompare(inset, m_inset))
-        return;
-    m_inset = inset;
     update();
     Q_EMIT maskChanged();
 }

@@ -32,6 +32,9 @@ Q_SIGNALS:
     void maskChanged();
 
 private:
+    // Takes a new radius or inset and repaints.
+    void setLength(double& length, double value);
+
     double m_radius = 0;
     QColor m_color = Qt::transparent;
     double m_inset = 0;

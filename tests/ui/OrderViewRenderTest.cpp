@@ -1,3 +1,4 @@
+#include "JsonReader.h"
 #include "Registry.h"
 #include "ScreenRender.h"
 #include "ServiceHalvexDesign.h"
@@ -224,6 +225,34 @@ TEST_F(OrderViewRenderTest, AScrolledListFadesIntoThePanelAtItsTop) {
             for (int x = int(std::ceil(box.left())); x < int(box.right()); ++x)
                 other += picture.pixelColor(x, y) != ground ? 1 : 0;
         EXPECT_EQ(other, 0);
+    }
+}
+
+// A long label in a promo box ("ВЫ МОГЛИ БЫ НАКОПИТЬ") wraps before the big figure at the box's
+// right instead of running under it, in every preset on the small screen.
+TEST_F(OrderViewRenderTest, ThePromoBoxLabelsKeepClearOfTheirFigures) {
+    QFile file(sourcePath(QStringLiteral("tests/data/contexts/order_anonymous_guest.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    Json context = Json::parse(file.readAll().toStdString());
+    context["order"]["loyalty"] = {
+        {"loyaltyEnabled", true}, {"bonusEarnEnabled", true}, {"orderPointsEarned", 87}};
+    applyContext(AppContext::fromJson(JsonReader(context)));
+    for (const QString& preset :
+         {QStringLiteral("basic"), QStringLiteral("classic"), QStringLiteral("modern")}) {
+        SCOPED_TRACE(preset.toStdString());
+        di.get<ServiceHalvexDesign>().setDesignConfigType(preset);
+        showAppShell({1024, 768});
+        for (const auto& [labelName, figureName] :
+             {std::pair{"promotionsLabel", "promotionsCount"}, std::pair{"bonusLabel", "bonusCounter"}}) {
+            const QQuickItem* label = item(QString::fromLatin1(labelName));
+            const QQuickItem* figure = item(QString::fromLatin1(figureName));
+            ASSERT_TRUE(label && figure);
+            const QRectF text = label->mapRectToScene(QRectF(0, 0, label->property("contentWidth").toDouble(),
+                                                             label->property("contentHeight").toDouble()));
+            const QRectF digits = figure->mapRectToScene(QRectF(0, 0, figure->width(), figure->height()));
+            EXPECT_FALSE(text.intersects(digits))
+                << labelName << " reaches x " << text.right() << ", the figure starts at x " << digits.left();
+        }
     }
 }
 

@@ -177,16 +177,18 @@ Item {
                 color: orderState.promotionsHighlighted ? look.promotionsOn : look.promotionsOff
                 readonly property color textColor: orderState.promotionsHighlighted ? look.promotionsOnText : look.promotionsOffText
 
+                // Beside the figure, not under it: a long label wraps before it reaches the figure.
                 WidgetAppText {
                     objectName: "promotionsLabel"
                     x: DisplayScale.w(15)
                     y: DisplayScale.h(10)
-                    width: parent.width - 2 * x
+                    width: parent.width - 2 * x - promotionsCount.width - DisplayScale.w(10)
                     text: orderState.promotionsLabel
                     textStyle: look.promoLabelStyle
                     color: parent.textColor
                 }
                 WidgetAppText {
+                    id: promotionsCount
                     objectName: "promotionsCount"
                     anchors.right: parent.right
                     anchors.rightMargin: DisplayScale.w(15)
@@ -210,12 +212,13 @@ Item {
                     objectName: "bonusLabel"
                     x: DisplayScale.w(15)
                     y: DisplayScale.h(10)
-                    width: parent.width - 2 * x
+                    width: parent.width - 2 * x - bonusCounter.width - DisplayScale.w(10)
                     text: orderState.bonusLabel
                     textStyle: look.promoLabelStyle
                     color: parent.textColor
                 }
                 WidgetAnimatedCounter {
+                    id: bonusCounter
                     objectName: "bonusCounter"
                     anchors.right: parent.right
                     anchors.rightMargin: DisplayScale.w(15)

@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "AppTranslates.h"
 #include "AuthRestClient.h"
+#include "CredentialFile.h"
 #include "CredentialVault.h"
 #include "ErrorReportingClient.h"
 #include "FrameworkMessages.h"
@@ -48,6 +49,19 @@ namespace {
 std::optional<PayloadData>& startPayload() {
     static std::optional<PayloadData> payload;
     return payload;
+}
+
+// The credential store the `credential_store` setting asks for: "keyring" the protected store only,
+// "file" the file only, anything else the protected store with the file where it cannot be reached.
+std::shared_ptr<ToolsStorage> makeStorage() {
+    const QString choice = di.get<Config>().settings().value(DeploymentSettings::Key::credentialStore);
+    auto keyring = std::make_shared<CredentialVault>(AppPaths::credentialScope());
+    auto file = std::make_shared<CredentialFile>(AppPaths::credentialFile());
+    if (choice == QLatin1String("keyring"))
+        return std::make_shared<ToolsStorage>(AppPaths::settingsStoreFile(), keyring);
+    if (choice == QLatin1String("file"))
+        return std::make_shared<ToolsStorage>(AppPaths::settingsStoreFile(), file);
+    return std::make_shared<ToolsStorage>(AppPaths::settingsStoreFile(), keyring, file);
 }
 
 template <typename T>
@@ -165,10 +179,7 @@ QCoro::Task<void> App::setupDI() {
 }
 
 void App::setupSupportDI(std::vector<std::shared_ptr<LogOutput>> extraOutputs) {
-    di.registerLazySingleton<ToolsStorage>([] {
-        return std::make_shared<ToolsStorage>(AppPaths::settingsStoreFile(),
-                                              std::make_shared<CredentialVault>(AppPaths::credentialScope()));
-    });
+    di.registerLazySingleton<ToolsStorage>(&makeStorage);
     lazy<ToolsDevice>();
     lazy<ToolsEventBus>();
     lazy<ToolsMapper>();

@@ -38,6 +38,10 @@ QString AppPaths::settingsStoreFile() {
     return dataDir() + QStringLiteral("/settings.ini");
 }
 
+QString AppPaths::credentialFile() {
+    return dataDir() + QStringLiteral("/credentials.json");
+}
+
 QString AppPaths::defaultConfigFile() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
            QStringLiteral("/guest-screen.json");

@@ -3,6 +3,7 @@
 #include "AppPaths.h"
 #include "AppTranslates.h"
 #include "AuthRestClient.h"
+#include "CrashReport.h"
 #include "CredentialFile.h"
 #include "CredentialVault.h"
 #include "ErrorReportingClient.h"
@@ -87,6 +88,7 @@ QCoro::Task<void> App::start(std::shared_ptr<Config> config, QStringList args, U
     auto options = SentryOptions::from(settings, di.create<WrapperPackageInfo>()->getVersion());
     auto reporting = ErrorReportingClient::init(std::move(options), std::move(runUi));
     co_await std::move(reporting);
+    CrashReport::reportPrevious(AppPaths::crashRecordFile());
     // Shipping starts with the UI; the lines logged before are already buffered.
     di.get<ServiceLogSender>().init();
 }

@@ -42,6 +42,10 @@ QString AppPaths::credentialFile() {
     return dataDir() + QStringLiteral("/credentials.json");
 }
 
+QString AppPaths::crashRecordFile() {
+    return dataDir() + QStringLiteral("/crash-record.txt");
+}
+
 QString AppPaths::defaultConfigFile() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
            QStringLiteral("/guest-screen.json");

@@ -15,13 +15,46 @@ void UiTools::hapticTap() const {
         logT(QStringLiteral("no haptic feedback on this platform"));
 }
 
-bool UiTools::isLightColor(const QColor& color) {
+double UiTools::luminance(const QColor& color) {
     const auto channel = [](double c) {
         return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
     };
-    const double luminance =
-        0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
-    return (luminance + 0.05) * (luminance + 0.05) > 0.0525;
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
+           0.0722 * channel(color.blueF());
+}
+
+bool UiTools::isLightColor(const QColor& color) {
+    const double l = luminance(color);
+    return (l + 0.05) * (l + 0.05) > 0.0525;
+}
+
+double UiTools::contrastRatio(const QColor& a, const QColor& b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor UiTools::readable(const QColor& role, const QColor& ground) {
+    using B = BasicPreset::Color;
+    using C = ClassicPreset::Color;
+    using M = ModernPreset::Color;
+    const auto [light, dark] = di.get<ServiceHalvexDesign>().configSwitch(
+        [](const DesignConfigBasic& r) {
+            return std::pair(r.color(B::colorBasicF8F8F8), r.color(B::color101010));
+        },
+        [](const DesignConfigClassic& r) {
+            return std::pair(r.color(C::colorBasicF8F8F8), r.color(C::colorBasic080808));
+        },
+        [](const DesignConfigModern& r) {
+            return std::pair(r.color(M::colorBasicF0F0F0), r.color(M::colorBasic202020));
+        });
+    return readable(role, ground, light, dark);
+}
+
+QColor UiTools::readable(const QColor& role, const QColor& ground, const QColor& light, const QColor& dark) {
+    if (contrastRatio(role, ground) >= minimumContrast)
+        return role;
+    return contrastRatio(light, ground) >= contrastRatio(dark, ground) ? light : dark;
 }
 
 QFont UiTools::withWeight(QFont font, int weight) {

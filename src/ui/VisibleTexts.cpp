@@ -84,7 +84,8 @@ void collectFrom(QQuickItem& item, const QRectF& window, std::vector<Entry>& ent
     if (!item.isVisible())
         return;
     const bool shown = !shownRect(item, window).isEmpty();
-    if (shown && item.inherits("QQuickText") && !item.property("text").toString().isEmpty())
+    const bool isText = item.inherits("QQuickText") || item.inherits("QQuickTextInput");
+    if (shown && isText && !item.property("text").toString().isEmpty())
         collectText(item, entries);
     else if (shown)
         collectRuns(item, entries);
@@ -109,9 +110,9 @@ void sortInReadingOrder(std::vector<Entry>& entries) {
 }
 } // namespace
 
-Json VisibleTexts::collect(QQuickWindow& window) {
+Json VisibleTexts::collect(QQuickWindow& window, QQuickItem* from) {
     std::vector<Entry> entries;
-    collectFrom(*window.contentItem(), QRectF(0, 0, window.width(), window.height()), entries);
+    collectFrom(from ? *from : *window.contentItem(), QRectF(0, 0, window.width(), window.height()), entries);
     sortInReadingOrder(entries);
     Json texts = Json::array();
     for (const Entry& entry : entries) {

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QQuickItem;
 class QQuickWindow;
 
 // Every text a window shows, as a guest reads it: top to bottom, and left to right within a row. Each
@@ -13,7 +14,8 @@ class QQuickWindow;
 // names) run by run on each line, each with its colour.
 class VisibleTexts {
 public:
-    static Json collect(QQuickWindow& window);
+    // The texts of the whole window, or of `from` and the items within it.
+    static Json collect(QQuickWindow& window, QQuickItem* from = nullptr);
     // The collection as JSON text in `path`; false (logged) when it cannot be written.
     static bool write(QQuickWindow& window, const QString& path);
 };

@@ -6,6 +6,7 @@
 #include "ServiceDisplayScale.h"
 #include "ServiceHalvexDesign.h"
 #include "ToolsRichText.h"
+#include "UiTools.h"
 
 #include <QFontInfo>
 #include <QPainter>
@@ -146,8 +147,15 @@ void WidgetPromoNameState::relayout() {
     style.setFont(base.style.toFont());
     style.setForeground(base.color);
     const Qt::Alignment alignment = design.isBasic() ? Qt::AlignLeft : Qt::AlignHCenter;
-    const QList<TextSpan> spans =
+    QList<TextSpan> spans =
         ToolsRichText::buildSpans(items, style, design.isUpperCase(), generalColor(design));
+    // A colour run is drawn on its highlight box: where the name's colour does not read there, the
+    // preset's readable text colour does.
+    for (qsizetype i = 0; i < spans.size() && i < items.size(); ++i) {
+        const QColor box = getColor(design, items[i].type);
+        if (TextItemTypes::isColor(items[i].type) && box.alpha() > 0)
+            spans[i].format.setForeground(UiTools::readable(base.color, box));
+    }
     m_hasLinks =
         std::any_of(spans.begin(), spans.end(), [](const TextSpan& span) { return span.isTappable(); });
     m_layout = std::make_unique<RichTextLayout>(

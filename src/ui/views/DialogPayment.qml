@@ -102,7 +102,7 @@ DialogBarrier {
                             objectName: "pointsFigure"
                             text: paymentState.pointsFigure
                             textStyle: look.figureStyle
-                            color: look.general
+                            color: UiTools.readable(look.general, look.card)
                             wrapMode: Text.NoWrap
                         }
                         WidgetAppText {

@@ -103,7 +103,7 @@ Item {
                         radius: 4
                         color: index === 0 ? look.basicFirstChip : look.basicChip
                         text: modelData
-                        textColor: look.basicChipText
+                        textColor: UiTools.readable(look.basicChipText, color)
                     }
                 }
             }
@@ -156,7 +156,9 @@ Item {
                         sidePadding: 5
                         color: index === 0 ? look.classicFirstChip : look.classicChip
                         text: modelData
-                        textColor: look.classicChipText
+                        // A brand's label colour wins; the preset's reads on the chip it sits on.
+                        textColor: Design.bannerLabelTextColor !== undefined ? look.classicChipText
+                                                                            : UiTools.readable(look.classicChipText, color)
                     }
                 }
             }

@@ -13,10 +13,13 @@ HapticWidget {
     readonly property color fillColor: isEnabled
         ? Design.configSwitch(Design.basic.colorGeneralFF1E1E, Design.classic.colorGeneralD1B155, Design.modern.colorSecondaryFFDC60)
         : Design.configSwitch(Design.basic.colorBasicF8F8F8, Design.classic.colorSecondary625225, Design.modern.colorDark583030)
+    // A brand's own colour wins; the preset's role gives way to its readable counterpart on a fill it
+    // does not read on.
     readonly property color textColor: Design.buttonPrimaryTextColor !== undefined ? Design.buttonPrimaryTextColor
-        : Design.configSwitch(isEnabled ? Design.basic.colorBasicF8F8F8 : Design.basic.colorBasicD8D8D8,
-                              Design.classic.colorBasic080808,
-                              Design.isDark ? Design.modern.colorBasicF0F0F0 : Design.modern.colorBasic202020)
+        : UiTools.readable(Design.configSwitch(isEnabled ? Design.basic.colorBasicF8F8F8 : Design.basic.colorBasicD8D8D8,
+                                               Design.classic.colorBasic080808,
+                                               Design.isDark ? Design.modern.colorBasicF0F0F0 : Design.modern.colorBasic202020),
+                           fillColor)
     readonly property real radius: Design.buttonBorderRadius !== undefined ? Design.buttonBorderRadius
                                                                            : Design.configSwitch(4, 0, 0)
     objectName: "entrance"

@@ -14,8 +14,13 @@ Column {
     property alias inputFocus: input.activeFocus
     property var textStyle: Design.textSwitch(Design.basic.styleMedium20, Design.classic.styleMedium20, Design.modern.styleMedium20)
     property var hintStyle: textStyle
-    property color textColor: Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicD8D8D8, Design.modern.colorBasic202020)
-    property color hintColor: Design.configSwitch(Design.basic.colorBasicD8D8D8, Design.classic.colorDark808080, Design.modern.colorBasicD0D0D0)
+    // The dialog panel it sits on; its text and hint read on it.
+    property color groundColor: Design.configSwitch(Design.basic.colorPlainFFFFFF, Design.classic.colorBasic080808,
+                                                    Design.isLight ? Design.modern.colorBasic202020 : Design.modern.colorBasicF0F0F0)
+    property color textColor: UiTools.readable(Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicD8D8D8,
+                                                                   Design.modern.colorBasic202020), groundColor)
+    property color hintColor: UiTools.readable(Design.configSwitch(Design.basic.colorBasicD8D8D8, Design.classic.colorDark808080,
+                                                                   Design.modern.colorBasicD0D0D0), groundColor)
     property color lineColor: Design.configSwitch(Design.basic.colorBasicD8D8D8, Design.classic.colorDark808080, Design.modern.colorBasicD0D0D0)
     property real lineMargin: 0
     readonly property bool labelVisible: showLabel && label !== ""

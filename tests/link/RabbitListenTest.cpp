@@ -72,3 +72,29 @@ TEST_F(RabbitListenTest, ALostBrokerIsADisconnectAndRecoveryConsumesAgain) {
                   QStringLiteral("rabbit_reconnect")),
               1);
 }
+
+// Hostile bodies: each is refused with one bounded log line, nothing else is disturbed, and the next
+// context is shown.
+TEST_F(RabbitListenTest, DeepNestingAndAHugeBodyAreRefusedAndTheNextContextIsShown) {
+    await(di.get<ServiceTerminals>().sendConnect(false, false));
+    auto& health = di.get<ServiceConnectionHealth>();
+    const auto before = health.counters();
+    QByteArray huge = contextMessage(QStringLiteral("Huge"));
+    huge.insert(1, "\"padding\":\"" + QByteArray(16 * 1024 * 1024, 'x') + "\",");
+    Broker::publishAll(queue, {QByteArray(200000, '[') + QByteArray(200000, ']'), QByteArray(200000, '{'),
+                               huge, contextMessage(QStringLiteral("After"))});
+    ASSERT_TRUE(shows(QStringLiteral("After")));
+
+    const auto after = health.counters();
+    EXPECT_EQ(after.rabbitMessages - before.rabbitMessages, 4);
+    EXPECT_EQ(after.rabbitDecodeErrors - before.rabbitDecodeErrors, 2);
+    EXPECT_EQ(after.ignoredByReason.count(QStringLiteral("слишком_большое_сообщение")), 1);
+    const QStringList refused = logLines().filter(QStringLiteral("Отклонено сообщение больше предела"));
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].contains(QStringLiteral("size[%1] start[{\"padding\":\"xxx").arg(huge.size())))
+        << refused[0].left(300).toStdString();
+    EXPECT_LT(refused[0].size(), 400);
+    EXPECT_TRUE(logContains(QStringLiteral("refused: nested deeper than 64 levels")));
+    for (const QString& line : logLines())
+        EXPECT_LT(line.size(), 2 * 8000 + 300);
+}

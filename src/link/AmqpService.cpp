@@ -84,21 +84,35 @@ void AmqpService::post(Delivery delivery) {
     std::lock_guard lock(m_mutex);
     bool outOfTurn = false;
     if (m_settings.succession) {
-        // The stream's last waiting message, which is the only one a new one may replace.
-        for (auto it = m_inbox.rbegin(); it != m_inbox.rend(); ++it) {
-            if (!it->delivery || it->outOfTurn)
-                continue;
-            const Succession succession = m_settings.succession(it->delivery->read, delivery.read);
-            if (succession == Succession::replaces) {
-                removeMessage(std::next(it).base());
-                ++m_superseded;
-            }
-            outOfTurn = succession == Succession::outOfTurn;
-            if (succession != Succession::unrelated)
-                break;
+        const std::any& next = delivery.read;
+        // Measured against the stream's last message in turn, waiting or not; the first message of
+        // the stream against itself (in turn, unless the rule refuses it alone).
+        Succession turn =
+            m_lastInTurn.has_value() ? m_settings.succession(m_lastInTurn, next) : Succession::unrelated;
+        if (turn == Succession::unrelated)
+            turn = m_settings.succession(next, next);
+        outOfTurn = turn == Succession::outOfTurn;
+        if (turn == Succession::replaces) {
+            m_lastInTurn = next;
+            removeReplacedBy(next);
         }
     }
     append({nullptr, std::move(delivery), outOfTurn});
+}
+
+// The stream's one waiting message in turn, if there is one, is pointless now.
+void AmqpService::removeReplacedBy(const std::any& next) {
+    for (auto it = m_inbox.rbegin(); it != m_inbox.rend(); ++it) {
+        if (!it->delivery || it->outOfTurn)
+            continue;
+        const Succession succession = m_settings.succession(it->delivery->read, next);
+        if (succession == Succession::replaces) {
+            removeMessage(std::next(it).base());
+            ++m_superseded;
+        }
+        if (succession != Succession::unrelated)
+            return;
+    }
 }
 
 void AmqpService::append(News news) {

@@ -41,9 +41,9 @@ public:
         bool isCut() const { return body.size() < size; }
     };
 
-    // Deliveries of one stream (a till's contexts): a new one `replaces` the last waiting one of its
-    // stream, which then leaves the inbox unread while the new one takes the last place; or it comes
-    // `outOfTurn` (older, say), keeps its place and is never replaced itself.
+    // Deliveries of the one stream (a till's contexts): a new one `replaces` the stream's last
+    // message in turn, which leaves the inbox unread if it still waits there, while the new one takes
+    // the last place; or it comes `outOfTurn` (older, say), keeps its place and is never replaced.
     enum class Succession { unrelated, replaces, outOfTurn };
 
     struct Settings {
@@ -71,9 +71,9 @@ public:
         // happens off the object's thread; what it answers travels with the body. It must touch
         // nothing of other threads.
         std::function<std::any(const Delivery& delivery)> read;
-        // How a new delivery stands to a waiting one (both as `read` made them). Runs on the worker
+        // How a new delivery stands to an earlier one (both as `read` made them). Runs on the worker
         // with the inbox locked.
-        std::function<Succession(const std::any& waiting, const std::any& next)> succession;
+        std::function<Succession(const std::any& earlier, const std::any& next)> succession;
     };
 
     // "port" as text: a decimal number, else the AMQP default.
@@ -139,13 +139,15 @@ private:
         std::optional<Delivery> delivery; // a message
         bool outOfTurn = false;           // a message that is never replaced
     };
-    void append(News news);                                // with m_mutex held
-    void removeMessage(std::deque<News>::iterator news);   // with m_mutex held
-    std::deque<News> m_inbox;                              // guarded by m_mutex
-    int m_inboxMessages = 0;                               // guarded by m_mutex
-    qsizetype m_inboxBytes = 0;                            // guarded by m_mutex
-    int m_superseded = 0;                                  // guarded by m_mutex
-    bool m_drainScheduled = false;                         // guarded by m_mutex
+    void append(News news);                              // with m_mutex held
+    void removeMessage(std::deque<News>::iterator news); // with m_mutex held
+    void removeReplacedBy(const std::any& next);         // with m_mutex held
+    std::deque<News> m_inbox;                            // guarded by m_mutex
+    int m_inboxMessages = 0;                             // guarded by m_mutex
+    qsizetype m_inboxBytes = 0;                          // guarded by m_mutex
+    int m_superseded = 0;                                // guarded by m_mutex
+    std::any m_lastInTurn;         // the stream's last message in turn, as read; guarded by m_mutex
+    bool m_drainScheduled = false; // guarded by m_mutex
     std::chrono::steady_clock::time_point m_lastHeartbeat; // worker only
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_closed{false};

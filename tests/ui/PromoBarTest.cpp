@@ -300,6 +300,38 @@ TEST_F(PromoBarTest, OnTheHomeScreenARefusedPictureTakesItsPromotionOutOfTheBar)
     }
 }
 
+TEST_F(PromoBarTest, APortraitDishPictureStaysInItsBoxAboveTheName) {
+    LoopbackHttpServer server;
+    const QColor magenta(255, 0, 255);
+    server.answer(QStringLiteral("/tall.png"), 200, pngPicture(magenta, {90, 300}));
+    Json dish = dishJson(QStringLiteral("Рулет"), "120", "г");
+    dish["imageUrl"] = server.url(QStringLiteral("/tall.png")).toStdString();
+    setLoyalty({dish, dishJson(QStringLiteral("Эклер"), "75", "г")}, Json::array());
+    showAppShell();
+    QQuickItem* picture = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        picture = item(QStringLiteral("dishPicture"));
+        return picture && picture->property("status").toInt() == 1; // Image.Ready
+    }));
+    QTest::qWait(100);
+    // The picture's pixels end above the dish's name.
+    const QImage shot = m_window->grabWindow();
+    int bottom = -1;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) == magenta)
+                bottom = y;
+    ASSERT_GE(bottom, 0);
+    const QQuickItem* name = nullptr;
+    for (QQuickItem* candidate : items(QStringLiteral("dishName")))
+        if (candidate->property("text").toString() == QStringLiteral("РУЛЕТ") &&
+            QRectF(0, 0, shot.width(), shot.height()).contains(candidate->mapToScene(QPointF(1, 1))))
+            name = candidate;
+    ASSERT_TRUE(name);
+    EXPECT_LT(bottom, name->mapToScene(QPointF(0, 0)).y());
+    saveArtifact(QStringLiteral("dish_portrait_picture"));
+}
+
 // Five dishes without pictures: the page of four in view and, on both sides of it, the page of the
 // fifth. Only the page in view is drawn, so no dish placeholder lies outside the bar's frame.
 TEST_F(PromoBarTest, OnlyThePageInViewIsDrawn) {

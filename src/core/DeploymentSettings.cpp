@@ -24,6 +24,8 @@ const std::vector<DeploymentSettings::KeyInfo>& DeploymentSettings::keys() {
         {Key::healthSummaryPeriodMs, "health_summary_period_ms", "GS_HEALTH_SUMMARY_PERIOD_MS", false},
         {Key::logShippingPeriodMs, "log_shipping_period_ms", "GS_LOG_SHIPPING_PERIOD_MS", false},
         {Key::frameReport, "frame_report", "GS_FRAME_REPORT", false},
+        {Key::screen, "screen", "GS_SCREEN", false},
+        {Key::credentialStore, "credential_store", "GS_CREDENTIAL_STORE", false},
         {Key::maxMessageBytes, "max_message_bytes", "GS_MAX_MESSAGE_BYTES", false},
     };
     return list;
@@ -63,6 +65,12 @@ DeploymentSettings DeploymentSettings::load(const QString& path) {
         if (qEnvironmentVariableIsSet(info.environment))
             settings.m_values[info.key] = qEnvironmentVariable(info.environment);
     }
+    static const QStringList stores{QString(), QStringLiteral("auto"), QStringLiteral("keyring"),
+                                    QStringLiteral("file")};
+    if (!stores.contains(settings.value(Key::credentialStore)))
+        settings.m_problems.push_back(
+            QStringLiteral("credential_store[%1] is auto, keyring or file; auto is used")
+                .arg(settings.value(Key::credentialStore)));
     return settings;
 }
 

@@ -28,6 +28,8 @@ public:
         healthSummaryPeriodMs,
         logShippingPeriodMs,
         frameReport,
+        screen,
+        credentialStore,
         maxMessageBytes,
     };
 

@@ -90,7 +90,8 @@ protected:
         for (const QPoint corner : {QPoint(2, 2), QPoint(right, 2), QPoint(2, bottom), QPoint(right, bottom)})
             EXPECT_NE(shot.pixel(corner) & 0xFFFFFF, 0u)
                 << "the bare (black) root shows at " << corner.x() << ',' << corner.y();
-        EXPECT_GE(qGray(shot.pixel(size.width() / 2, size.height() * 3 / 10)), 0xF0) << "no dialog in the middle";
+        EXPECT_GE(qGray(shot.pixel(size.width() / 2, size.height() * 3 / 10)), 0xF0)
+            << "no dialog in the middle";
     }
 
     QTemporaryDir work;

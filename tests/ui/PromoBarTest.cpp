@@ -7,6 +7,7 @@
 #include "UiTimings.h"
 #include "WidgetPromoBarState.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -297,6 +298,34 @@ TEST_F(PromoBarTest, OnTheHomeScreenARefusedPictureTakesItsPromotionOutOfTheBar)
             EXPECT_NE(picture.pixelColor(topLeft + QPoint(side / 2, 1)), panel);
         }
         saveArtifact(QStringLiteral("home_promo_bar_%1").arg(preset));
+    }
+}
+
+TEST_F(PromoBarTest, TheTextsDumpReadsAPromotionNameAsDrawnWithoutItsMarkup) {
+    setLoyalty(
+        Json::array(),
+        Json::array({promotionJson(
+            QStringLiteral("!code!ЛАНЧ490!code! Бизнес-ланч @GENERAL@за 490 ₽@GENERAL@"),
+            QString())}));
+    for (const DesignChoice& d : everyDesign) {
+        SCOPED_TRACE((d.preset + d.theme).toStdString());
+        usePreset(d.preset, d.theme);
+        showAppShell();
+        QStringList texts;
+        ASSERT_TRUE(waitUntil([&] {
+            texts = visibleTexts();
+            return texts.contains(QStringLiteral("ЛАНЧ490"));
+        })) << texts.join(QLatin1Char('|')).toStdString();
+        // Line by line, run by run, in reading order: the promo code on its own line, then the words
+        // and the colour run.
+        const qsizetype code = texts.indexOf(QStringLiteral("ЛАНЧ490"));
+        const qsizetype words = texts.indexOf(QStringLiteral("БИЗНЕС-ЛАНЧ"));
+        EXPECT_GT(words, code);
+        EXPECT_GT(texts.indexOf(QRegularExpression(QStringLiteral("^ЗА 490\\s₽$"))), words)
+            << texts.join(QLatin1Char('|')).toStdString();
+        for (const QString& text : texts)
+            EXPECT_FALSE(text.contains(QLatin1Char('@')) || text.contains(QStringLiteral("!code!")))
+                << text.toStdString();
     }
 }
 

@@ -172,6 +172,21 @@ void WidgetPromoNameState::relayout() {
     update();
 }
 
+QVariantList WidgetPromoNameState::shownRuns() const {
+    QVariantList list;
+    if (!m_layout)
+        return list;
+    for (const RichTextLayout::ShownRun& run : m_layout->shownRuns())
+        list.push_back(QVariantMap{{QStringLiteral("text"), run.text},
+                                   {QStringLiteral("x"), run.box.x()},
+                                   {QStringLiteral("y"), run.box.y()},
+                                   {QStringLiteral("width"), run.box.width()},
+                                   {QStringLiteral("height"), run.box.height()},
+                                   {QStringLiteral("color"), run.format.foreground().color()},
+                                   {QStringLiteral("font"), run.format.font()}});
+    return list;
+}
+
 QVariantList WidgetPromoNameState::highlights() const {
     QVariantList list;
     for (const Highlight& highlight : m_highlights)

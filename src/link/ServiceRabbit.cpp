@@ -70,7 +70,8 @@ QCoro::Task<void> ServiceRabbit::start(RabbitMQConfig config) {
              .arg(config.host, config.port, config.vhost, config.user));
     ++m_listenGeneration;
     co_await stopListen();
-    m_lastCreatedAt.reset();
+    if (!m_isRecovering)
+        m_lastCreatedAt.reset();
 
     AmqpService::Settings settings;
     settings.host = config.host;
@@ -137,10 +138,11 @@ QCoro::Task<void> ServiceRabbit::onConnected() {
     try {
         co_await m_client->declareQueuePassive(queue);
         logI(QStringLiteral("onQueue Channel %1 name %2").arg(channelName, queue));
-        co_await m_client->consume(queue, queue);
+        // Listening before the consumer starts: a backlog may arrive before this resumes.
         const int generation = ++m_listenGeneration;
-        logI(QStringLiteral("onConsumer Channel %1 queue %2").arg(channelName, queue));
         listenToConsumer(generation);
+        co_await m_client->consume(queue, queue);
+        logI(QStringLiteral("onConsumer Channel %1 queue %2").arg(channelName, queue));
     } catch (const std::exception& error) {
         logE(QStringLiteral("Error: %1").arg(QString::fromUtf8(error.what())));
         failure = std::current_exception();
@@ -234,17 +236,43 @@ QCoro::Task<void> ServiceRabbit::recoverConnection() {
         co_return;
     m_isRecovering = true;
     logI(QStringLiteral("Rabbit recoverConnection: HTTP connect + subscribe"));
-    m_lastCreatedAt.reset();
     QPointer<ServiceRabbit> self(this);
+    // The listener stops before the registration: the back end declares the auto-delete queue
+    // there, and the last consumer leaving it afterwards would delete it with all it holds. The
+    // ordering baseline stays: a context queued before the recovery must not pass for a new one.
+    co_await stopListen();
+    if (!self)
+        co_return;
     try {
-        auto& terminals = di.get<ServiceTerminals>();
-        co_await terminals.sendConnect(false, false);
-        co_await terminals.sendSubscribe(QStringLiteral("rabbit_reconnect"), false, false);
+        co_await registerAgain();
+    } catch (const std::exception& error) {
+        logE(QStringLiteral("Rabbit recoverConnection: ошибка"), error);
+    }
+    // The subscription answers with the till's current context, whatever came of the registration.
+    try {
+        if (self)
+            co_await di.get<ServiceTerminals>().sendSubscribe(QStringLiteral("rabbit_reconnect"), false,
+                                                              false);
     } catch (const std::exception& error) {
         logE(QStringLiteral("Rabbit recoverConnection: ошибка"), error);
     }
     if (self)
         m_isRecovering = false;
+}
+
+// Registers and listens again; a queue that is gone by the time the listener declares it
+// (NOT_FOUND) is declared anew by one more registration.
+QCoro::Task<void> ServiceRabbit::registerAgain() {
+    auto& terminals = di.get<ServiceTerminals>();
+    try {
+        co_await terminals.sendConnect(false, false);
+        co_return;
+    } catch (const std::exception& error) {
+        if (!QString::fromUtf8(error.what()).contains(QLatin1String("NOT_FOUND")))
+            throw;
+    }
+    logI(QStringLiteral("Rabbit recoverConnection: очереди нет, повторная регистрация"));
+    co_await terminals.sendConnect(false, false);
 }
 
 QByteArray ServiceRabbit::masked(const QByteArray& body) {

@@ -28,7 +28,7 @@ public:
     // Completes when the consumer runs; concurrent calls share the start in progress.
     QCoro::Task<void> startListen(RabbitMQConfig config);
     QCoro::Task<void> stopListen();
-    // Re-registers and re-subscribes over HTTP, which restarts the listening.
+    // Stops the listening, re-registers over HTTP (which restarts it) and re-subscribes.
     QCoro::Task<void> recoverConnection();
     // A message body read ahead of the filter; `read` touches no service, so the AMQP worker runs
     // it and the UI thread is spared the decoding of large contexts.
@@ -67,6 +67,7 @@ private:
     QCoro::Task<void> start(RabbitMQConfig config);
     QCoro::Task<void> connectedAfterPause(std::shared_ptr<Attempt> attempt, int generation);
     QCoro::Task<void> onConnected();
+    QCoro::Task<void> registerAgain();
     void onDisconnected();
     void onError(const QString& error);
     void listenToConsumer(int generation);

@@ -20,6 +20,8 @@ StaffScreenGuard::StaffScreenGuard()
     connect(&m_navigator, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { onRoutesInserted(first, last); });
     connect(&m_navigator, &ToolsNavigator::routeClosed, this, [this](int id) { onRouteClosed(id); });
+    if (di.isRegistered<ServiceAppContext>())
+        m_seenContext = di.get<ServiceAppContext>().context();
     m_contextSubscription = di.get<ToolsEventBus>().subscribe<EventAppContextChanged>(
         [this](const EventAppContextChanged&) { onContextChanged(); });
     QCoreApplication::instance()->installEventFilter(this);
@@ -75,10 +77,13 @@ bool StaffScreenGuard::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-// Closed from the event loop: the context is being delivered to the views right now.
+// Closed from the event loop: the context is being delivered to the views right now. The views post
+// the same event again for the current context when its pictures fail: that is no new order.
 void StaffScreenGuard::onContextChanged() {
     const auto context = di.get<ServiceAppContext>().context();
-    if (!isGuarding() || !context || context->orderOpened != true)
+    const bool isNew = context != m_seenContext.lock();
+    m_seenContext = context;
+    if (!isGuarding() || !isNew || !context || context->orderOpened != true)
         return;
     QMetaObject::invokeMethod(
         this, [this] { closeStaffScreens(QStringLiteral("order opened")); }, Qt::QueuedConnection);

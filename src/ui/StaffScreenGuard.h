@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 
+class AppContext;
 class EventBusSubscriber;
 class ToolsNavigator;
 
@@ -44,4 +45,5 @@ private:
     QTimer m_idleTimer;
     QSet<int> m_staffRoutes;
     std::shared_ptr<EventBusSubscriber> m_contextSubscription;
+    std::weak_ptr<const AppContext> m_seenContext;
 };

@@ -3,6 +3,8 @@
 #include "AppPaths.h"
 #include "AppTranslates.h"
 #include "AuthRestClient.h"
+#include "CrashReport.h"
+#include "CredentialFile.h"
 #include "CredentialVault.h"
 #include "ErrorReportingClient.h"
 #include "FrameworkMessages.h"
@@ -50,6 +52,19 @@ std::optional<PayloadData>& startPayload() {
     return payload;
 }
 
+// The credential store the `credential_store` setting asks for: "keyring" the protected store only,
+// "file" the file only, anything else the protected store with the file where it cannot be reached.
+std::shared_ptr<ToolsStorage> makeStorage() {
+    const QString choice = di.get<Config>().settings().value(DeploymentSettings::Key::credentialStore);
+    auto keyring = std::make_shared<CredentialVault>(AppPaths::credentialScope());
+    auto file = std::make_shared<CredentialFile>(AppPaths::credentialFile());
+    if (choice == QLatin1String("keyring"))
+        return std::make_shared<ToolsStorage>(AppPaths::settingsStoreFile(), keyring);
+    if (choice == QLatin1String("file"))
+        return std::make_shared<ToolsStorage>(AppPaths::settingsStoreFile(), file);
+    return std::make_shared<ToolsStorage>(AppPaths::settingsStoreFile(), keyring, file);
+}
+
 template <typename T>
 void lazy() {
     di.registerLazySingleton<T>([] { return std::make_shared<T>(); });
@@ -73,6 +88,7 @@ QCoro::Task<void> App::start(std::shared_ptr<Config> config, QStringList args, U
     auto options = SentryOptions::from(settings, di.create<WrapperPackageInfo>()->getVersion());
     auto reporting = ErrorReportingClient::init(std::move(options), std::move(runUi));
     co_await std::move(reporting);
+    CrashReport::reportPrevious(AppPaths::crashRecordFile());
     // Shipping starts with the UI; the lines logged before are already buffered.
     di.get<ServiceLogSender>().init();
 }
@@ -165,10 +181,7 @@ QCoro::Task<void> App::setupDI() {
 }
 
 void App::setupSupportDI(std::vector<std::shared_ptr<LogOutput>> extraOutputs) {
-    di.registerLazySingleton<ToolsStorage>([] {
-        return std::make_shared<ToolsStorage>(AppPaths::settingsStoreFile(),
-                                              std::make_shared<CredentialVault>(AppPaths::credentialScope()));
-    });
+    di.registerLazySingleton<ToolsStorage>(&makeStorage);
     lazy<ToolsDevice>();
     lazy<ToolsEventBus>();
     lazy<ToolsMapper>();

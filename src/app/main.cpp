@@ -1,12 +1,16 @@
 #include "App.h"
+#include "AppPaths.h"
 #include "AppRoot.h"
 #include "ConfigProduct.h"
+#include "CrashRecord.h"
 #include "GuestApplication.h"
 #include "LaunchOptions.h"
 #include "Log.h"
+#include "OrderlyStop.h"
 #include "Registry.h"
 #include "ScreenHomeLink.h"
 #include "ScreenRender.h"
+#include "TerminationSignals.h"
 #include "UnhandledErrors.h"
 
 #include <QQuickWindow>
@@ -64,6 +68,8 @@ int main(int argc, char** argv) {
     GuestApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("guest-screen"));
     app.setApplicationVersion(QStringLiteral(GS_VERSION));
+    CrashRecord::install(AppPaths::crashRecordFile());
+    const TerminationSignals termination([](const QString& name) { launchGuarded(OrderlyStop::run(name)); });
 
     const LaunchOptions options = LaunchOptions::parse(app.arguments().mid(1));
     if (options.help || !options.error.isEmpty()) {

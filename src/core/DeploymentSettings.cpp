@@ -26,6 +26,8 @@ const std::vector<DeploymentSettings::KeyInfo>& DeploymentSettings::keys() {
         {Key::staffScreenTimeoutMs, "staff_screen_timeout_ms", "GS_STAFF_SCREEN_TIMEOUT_MS", false},
         {Key::settingsPinLockoutMs, "settings_pin_lockout_ms", "GS_SETTINGS_PIN_LOCKOUT_MS", false},
         {Key::frameReport, "frame_report", "GS_FRAME_REPORT", false},
+        {Key::screen, "screen", "GS_SCREEN", false},
+        {Key::credentialStore, "credential_store", "GS_CREDENTIAL_STORE", false},
     };
     return list;
 }
@@ -64,6 +66,12 @@ DeploymentSettings DeploymentSettings::load(const QString& path) {
         if (qEnvironmentVariableIsSet(info.environment))
             settings.m_values[info.key] = qEnvironmentVariable(info.environment);
     }
+    static const QStringList stores{QString(), QStringLiteral("auto"), QStringLiteral("keyring"),
+                                    QStringLiteral("file")};
+    if (!stores.contains(settings.value(Key::credentialStore)))
+        settings.m_problems.push_back(
+            QStringLiteral("credential_store[%1] is auto, keyring or file; auto is used")
+                .arg(settings.value(Key::credentialStore)));
     return settings;
 }
 

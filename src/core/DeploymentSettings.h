@@ -30,6 +30,8 @@ public:
         staffScreenTimeoutMs,
         settingsPinLockoutMs,
         frameReport,
+        screen,
+        credentialStore,
     };
 
     struct KeyInfo {

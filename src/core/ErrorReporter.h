@@ -26,6 +26,7 @@ struct ErrorReportResponse {
 // One error event: the error's type and text, its stack trace when there is one, tags and, for a
 // failed HTTP call, the request and response contexts. Never holds a secret in the clear.
 struct ErrorReport {
+    QString level = QStringLiteral("error"); // "fatal" for a crash
     QString errorType;
     QString errorText;
     QString stackTrace;

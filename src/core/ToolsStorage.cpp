@@ -20,9 +20,11 @@ const QStringList& credentialKeys() {
 }
 } // namespace
 
-ToolsStorage::ToolsStorage(QString settingsFile, std::shared_ptr<CredentialVault> vault)
+ToolsStorage::ToolsStorage(QString settingsFile, std::shared_ptr<CredentialVault> vault,
+                           std::shared_ptr<CredentialVault> fallback)
     : m_settings(settingsFile, QSettings::IniFormat)
-    , m_vault(std::move(vault)) {}
+    , m_vault(std::move(vault))
+    , m_fallback(std::move(fallback)) {}
 
 ToolsStorage::~ToolsStorage() {
     m_settings.sync();
@@ -43,10 +45,16 @@ QCoro::Task<void> ToolsStorage::init() {
         }
         m_values.insert(key, m_settings.value(key));
     }
+    co_await readCredentials();
+    m_ready = true;
+}
+
+QCoro::Task<void> ToolsStorage::readCredentials() {
     for (const QString& key : credentialKeys()) {
         if (!m_vaultAvailable)
             break;
-        const auto result = co_await m_vault->read(key);
+        const auto vault = m_vault;
+        const auto result = co_await vault->read(key);
         switch (result.status) {
         case CredentialVault::Status::ok:
             m_values.insert(key, result.value);
@@ -60,17 +68,22 @@ QCoro::Task<void> ToolsStorage::init() {
             break;
         case CredentialVault::Status::noStore:
             markVaultUnavailable(result.error);
-            break;
+            if (!m_fallback)
+                break;
+            // The fallback holds every key: it is read from the first one on.
+            m_vault = std::exchange(m_fallback, nullptr);
+            m_vaultAvailable = true;
+            co_await readCredentials();
+            co_return;
         }
     }
-    m_ready = true;
 }
 
 void ToolsStorage::markVaultUnavailable(const QString& reason) {
     m_vaultAvailable = false;
-    logMessage(LogLevel::warning,
-               tag + QStringLiteral(" no protected store answers (") + reason +
-                   QStringLiteral("): credentials are kept in memory for this process only"));
+    const QString where = m_fallback ? m_fallback->place() : QStringLiteral("memory for this process only");
+    logMessage(LogLevel::warning, tag + QStringLiteral(" no protected store answers (") + reason +
+                                      QStringLiteral("): credentials are kept in ") + where);
 }
 
 std::optional<QVariant> ToolsStorage::read(const QString& key) const {

@@ -13,17 +13,19 @@ class CredentialVault;
 
 // The persistent key/value settings store. Reads are answered from memory; writes update memory at
 // once and are persisted in the background. The credential keys live in the operating system's
-// protected store and never appear in a log line or in the plain settings file.
+// protected store, or in `fallback` (a file of their own) when that store cannot be reached, and
+// never appear in a log line or in the plain settings file.
 class ToolsStorage {
 public:
-    ToolsStorage(QString settingsFile, std::shared_ptr<CredentialVault> vault);
+    ToolsStorage(QString settingsFile, std::shared_ptr<CredentialVault> vault,
+                 std::shared_ptr<CredentialVault> fallback = nullptr);
     ~ToolsStorage();
 
     static bool isCredentialKey(const QString& key);
 
     QCoro::Task<void> init();
     bool isReady() const { return m_ready; }
-    // False when no protected store answered: credentials then live in memory for this process only.
+    // False when neither store answered: credentials then live in memory for this process only.
     bool credentialsProtected() const { return m_vaultAvailable; }
 
     QString getString(const QString& key);
@@ -45,11 +47,13 @@ private:
     std::optional<QVariant> read(const QString& key) const;
     void persist(const QString& key, const std::optional<QVariant>& value);
     QCoro::Task<void> drainCredentialWrites();
+    QCoro::Task<void> readCredentials();
     void markVaultUnavailable(const QString& reason);
     static QString printed(const QString& key, const std::optional<QString>& value);
 
     QSettings m_settings;
     std::shared_ptr<CredentialVault> m_vault;
+    std::shared_ptr<CredentialVault> m_fallback;
     QHash<QString, QVariant> m_values;
     std::deque<CredentialWrite> m_credentialWrites;
     bool m_ready = false;

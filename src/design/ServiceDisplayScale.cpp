@@ -3,6 +3,7 @@
 #include "DesignFormat.h"
 #include "Log.h"
 
+#include <QScreen>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,10 @@ void ServiceDisplayScale::init(const QWindow* window) {
         logE(QStringLiteral("Error init context is Null or not mounted"));
         return;
     }
-    initWithSize(window->size(), window->devicePixelRatio());
+    // Until a window manager or compositor has given the window its real size, the screen's.
+    const QScreen* screen = window->screen();
+    const QSizeF size = window->size().isEmpty() && screen ? QSizeF(screen->size()) : QSizeF(window->size());
+    initWithSize(size, window->devicePixelRatio());
 }
 
 void ServiceDisplayScale::initWithSize(QSizeF logicalSize, double devicePixelRatio) {

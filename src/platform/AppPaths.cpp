@@ -38,6 +38,14 @@ QString AppPaths::settingsStoreFile() {
     return dataDir() + QStringLiteral("/settings.ini");
 }
 
+QString AppPaths::credentialFile() {
+    return dataDir() + QStringLiteral("/credentials.json");
+}
+
+QString AppPaths::crashRecordFile() {
+    return dataDir() + QStringLiteral("/crash-record.txt");
+}
+
 QString AppPaths::defaultConfigFile() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
            QStringLiteral("/guest-screen.json");

@@ -10,6 +10,10 @@ public:
     static QString documentsDir();
     static QString cacheDir();
     static QString settingsStoreFile();
+    // The credentials where no protected store can be reached (mode 0600).
+    static QString credentialFile();
+    // What a native crash leaves for the next start.
+    static QString crashRecordFile();
     // The deployment settings file used when neither --config nor GUEST_SCREEN_CONFIG names one.
     static QString defaultConfigFile();
     // A name that keeps credentials of separate data folders apart in the protected store.

@@ -1,6 +1,11 @@
 #include "CredentialVault.h"
 
 #include <QCoro/QCoroSignal>
+#include <QFileInfo>
+#ifdef Q_OS_LINUX
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#endif
 #include <memory>
 #include <qt6keychain/keychain.h>
 
@@ -33,9 +38,36 @@ const QString noAnswer = QStringLiteral("the protected store did not answer");
 CredentialVault::CredentialVault(QString scope)
     : m_scope(std::move(scope)) {}
 
+QString CredentialVault::place() const {
+    return QStringLiteral("the protected store");
+}
+
+QString CredentialVault::unreachable() {
+#ifdef Q_OS_LINUX
+    // Asked before the store itself: without a session bus the library would try to start one
+    // (dbus-launch) and report that as a failure of the key.
+    const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").isEmpty() &&
+        (runtimeDir.isEmpty() || !QFileInfo::exists(runtimeDir + QStringLiteral("/bus"))))
+        return QStringLiteral("no D-Bus session bus");
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return QStringLiteral("the D-Bus session bus does not answer: ") + bus.lastError().message();
+    const QString secrets = QStringLiteral("org.freedesktop.secrets");
+    const QDBusConnectionInterface* names = bus.interface();
+    if (!names->isServiceRegistered(secrets).value() &&
+        !names->activatableServiceNames().value().contains(secrets))
+        return QStringLiteral("no Secret Service on the D-Bus session bus");
+#endif
+    return {};
+}
+
 QCoro::Task<CredentialVault::ReadResult> CredentialVault::read(QString key) {
-    auto job = makeJob<QKeychain::ReadPasswordJob>(m_scope, key);
     ReadResult result;
+    result.error = unreachable();
+    if (!result.error.isEmpty())
+        co_return result;
+    auto job = makeJob<QKeychain::ReadPasswordJob>(m_scope, key);
     if (!co_await finished(job.get())) {
         result.error = noAnswer;
         co_return result;

@@ -23,7 +23,12 @@ public:
     // Returns the store's error message, empty on success.
     virtual QCoro::Task<QString> write(QString key, QString value);
     virtual QCoro::Task<QString> remove(QString key);
+    // Where the credentials are kept, for the log.
+    virtual QString place() const;
 
 private:
+    // Why the store cannot be reached at all (no session bus, no Secret Service on it), else empty.
+    static QString unreachable();
+
     QString m_scope;
 };

@@ -1,5 +1,6 @@
 #include "PlatformDevice.h"
 
+#include <QScreen>
 #include <QSysInfo>
 #include <QWindow>
 
@@ -29,12 +30,19 @@ QString PlatformDevice::hostName() {
     return QSysInfo::machineHostName();
 }
 
-void PlatformDevice::present(QWindow* window, int width, int height) {
-    if (width > 0 && height > 0) {
-        window->resize(width, height);
-        window->show();
-        return;
-    }
+void PlatformDevice::showFullScreen(QWindow* window, QScreen* screen) {
+    // A window manager asked for full screen puts the window on the monitor it is on; a display
+    // without one (the usual kiosk: an X server and this program) leaves it where and as large as
+    // it is. So the window takes the screen's place and size first.
+    if (window->isVisible() && window->screen() != screen)
+        window->showNormal(); // a full-screen window keeps its monitor until it leaves that state
     window->setFlag(Qt::FramelessWindowHint, true);
+    window->setScreen(screen);
+    window->setGeometry(screen->geometry());
     window->showFullScreen();
+}
+
+void PlatformDevice::showWindowed(QWindow* window, QSize size) {
+    window->resize(size);
+    window->show();
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QScreen;
+class QSize;
 class QWindow;
 
 // Device features that only some platforms have. Each call answers whether the platform did
@@ -14,6 +16,8 @@ public:
     // "windows" on Windows; the running system's name elsewhere.
     static QString osName();
     static QString hostName();
-    // Shows the window borderless and full screen, or as a plain window of the given size.
-    static void present(QWindow* window, int width = 0, int height = 0);
+    // Shows the window borderless and full screen on `screen`; a window shown elsewhere moves there.
+    static void showFullScreen(QWindow* window, QScreen* screen);
+    // A plain window of that size (development).
+    static void showWindowed(QWindow* window, QSize size);
 };

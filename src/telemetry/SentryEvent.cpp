@@ -55,7 +55,7 @@ Json SentryEvent::build(const ErrorReport& report, const QString& eventId, const
     Json event{{"event_id", eventId.toStdString()},
                {"timestamp", timestamp(time)},
                {"platform", "native"},
-               {"level", "error"},
+               {"level", report.level.toStdString()},
                {"release", source.release.toStdString()},
                {"environment", source.environment.toStdString()}};
     if (report.transaction)

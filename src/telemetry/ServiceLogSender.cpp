@@ -54,6 +54,17 @@ void ServiceLogSender::updateTimer() {
 }
 
 QCoro::Task<void> ServiceLogSender::sendLogs() {
+    return push(m_options.pushTimeLimit);
+}
+
+QCoro::Task<void> ServiceLogSender::pushPending(milliseconds timeLimit) {
+    if (m_options.baseUrl.isEmpty())
+        co_return;
+    m_timer.stop();
+    co_await push(std::min(timeLimit, m_options.pushTimeLimit));
+}
+
+QCoro::Task<void> ServiceLogSender::push(milliseconds timeLimit) {
     QPointer<ServiceLogSender> self(this);
     _removeOldLogs();
     const Logs snapshot = m_logs;
@@ -61,8 +72,8 @@ QCoro::Task<void> ServiceLogSender::sendLogs() {
     try {
         QNetworkRequest request = pushRequest();
         QByteArray body = QByteArray::fromStdString(JsonReader::dump(getBody(snapshot)));
-        auto push = m_http.post(std::move(request), std::move(body), m_options.pushTimeLimit);
-        answer = co_await std::move(push);
+        auto post = m_http.post(std::move(request), std::move(body), timeLimit);
+        answer = co_await std::move(post);
     } catch (const std::exception& error) {
         answer.error = QString::fromUtf8(error.what());
     }

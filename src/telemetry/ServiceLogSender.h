@@ -35,6 +35,8 @@ public:
     void init();
     // One push attempt; re-arms the timer when it ends.
     QCoro::Task<void> sendLogs();
+    // The last push before the program stops: what is buffered, waiting `timeLimit` at most.
+    QCoro::Task<void> pushPending(std::chrono::milliseconds timeLimit);
 
     const Logs& logs() const { return m_logs; }
     bool isTimerActive() const { return m_timer.isActive(); }
@@ -45,6 +47,7 @@ public:
     static Json logsToJson(const Logs& snapshot);
 
 private:
+    QCoro::Task<void> push(std::chrono::milliseconds timeLimit);
     void updateTimer();
     QNetworkRequest pushRequest() const;
     void onSuccessLogSend(const Logs& snapshot);

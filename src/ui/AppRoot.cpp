@@ -6,6 +6,7 @@
 #include "Log.h"
 #include "PlatformDevice.h"
 #include "Registry.h"
+#include "ScreenPlacement.h"
 #include "ServiceDisplayScale.h"
 #include "UiModule.h"
 #include "VisibleTexts.h"
@@ -16,6 +17,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <memory>
@@ -37,10 +39,16 @@ std::unique_ptr<QQmlApplicationEngine>& engine() {
     return instance;
 }
 
-QQuickWindow* load(bool live) {
+// `size`: the window's size from its first layout on, when it is known.
+QQuickWindow* load(bool live, QSize size = {}) {
     engine() = std::make_unique<QQmlApplicationEngine>();
     UiModule::setUpEngine(*engine());
-    engine()->setInitialProperties({{QStringLiteral("live"), live}});
+    QVariantMap properties{{QStringLiteral("live"), live}};
+    if (size.isValid()) {
+        properties.insert(QStringLiteral("width"), size.width());
+        properties.insert(QStringLiteral("height"), size.height());
+    }
+    engine()->setInitialProperties(properties);
     engine()->load(mainUrl);
     QQuickWindow* root = AppRoot::window();
     if (!root) {
@@ -56,7 +64,16 @@ QQuickWindow* load(bool live) {
 } // namespace
 
 void AppRoot::instanceApp(int windowWidth, int windowHeight) {
-    QQuickWindow* root = load(true);
+    const bool windowed = windowWidth > 0 && windowHeight > 0;
+    std::unique_ptr<ScreenPlacement> placement;
+    QSize size(windowWidth, windowHeight);
+    if (!windowed) {
+        placement = std::make_unique<ScreenPlacement>(
+            di.get<Config>().settings().value(DeploymentSettings::Key::screen));
+        const QScreen* screen = placement->choose();
+        size = screen ? screen->size() : QSize();
+    }
+    QQuickWindow* root = load(true, size);
     if (!root)
         return;
     QObject::connect(
@@ -64,7 +81,10 @@ void AppRoot::instanceApp(int windowWidth, int windowHeight) {
         Qt::SingleShotConnection);
     if (di.get<Config>().settings().isOn(DeploymentSettings::Key::frameReport))
         new FramePresentReport(root);
-    PlatformDevice::present(root, windowWidth, windowHeight);
+    if (windowed)
+        PlatformDevice::showWindowed(root, size);
+    else
+        placement.release()->place(root);
     di.get<ServiceDisplayScale>().init(root);
     di.get<DefaultErrorAlerts>().attach();
 }

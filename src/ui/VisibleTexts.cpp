@@ -7,10 +7,15 @@
 #include <QFont>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <algorithm>
 #include <vector>
 
 namespace {
+// Text.StyledText of QML, which Qt::TextFormat lacks.
+constexpr int styledTextFormat = 4;
+
 struct Entry {
     QString text;
     QRectF rect;
@@ -31,15 +36,58 @@ QRectF shownRect(const QQuickItem& item, const QRectF& window) {
     return shown;
 }
 
+// A text item: its text as typed, or, for markup that its view model built, each run of the markup
+// with its own colour (the item's where the run sets none).
+void collectText(const QQuickItem& item, std::vector<Entry>& entries) {
+    const QString text = item.property("text").toString();
+    const QRectF box = item.mapRectToScene(QRectF(0, 0, item.width(), item.height()));
+    const auto color = item.property("color").value<QColor>();
+    const auto font = item.property("font").value<QFont>();
+    const int format = item.property("textFormat").toInt();
+    if (format != int(Qt::RichText) && format != styledTextFormat) {
+        entries.push_back({text, box, color, font});
+        return;
+    }
+    QTextDocument document;
+    document.setHtml(text);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextCharFormat run = fragment.fragment().charFormat();
+            const QString shown = fragment.fragment().text().trimmed();
+            if (!shown.isEmpty())
+                entries.push_back(
+                    {shown, box,
+                     run.hasProperty(QTextFormat::ForegroundBrush) ? run.foreground().color() : color, font});
+        }
+}
+
+// An item that lays its text out itself (the rich-text layout) answers shownRuns(): each run on each
+// line, in item coordinates, with its colour and font.
+bool collectRuns(QQuickItem& item, std::vector<Entry>& entries) {
+    if (item.metaObject()->indexOfMethod("shownRuns()") < 0)
+        return false;
+    QVariantList runs;
+    QMetaObject::invokeMethod(&item, "shownRuns", Q_RETURN_ARG(QVariantList, runs));
+    for (const QVariant& value : runs) {
+        const QVariantMap run = value.toMap();
+        const QRectF box(run.value(QStringLiteral("x")).toDouble(), run.value(QStringLiteral("y")).toDouble(),
+                         run.value(QStringLiteral("width")).toDouble(),
+                         run.value(QStringLiteral("height")).toDouble());
+        entries.push_back({run.value(QStringLiteral("text")).toString(), item.mapRectToScene(box),
+                           run.value(QStringLiteral("color")).value<QColor>(),
+                           run.value(QStringLiteral("font")).value<QFont>()});
+    }
+    return true;
+}
+
 void collectFrom(QQuickItem& item, const QRectF& window, std::vector<Entry>& entries) {
     if (!item.isVisible())
         return;
-    if (item.inherits("QQuickText")) {
-        const QString text = item.property("text").toString();
-        if (!text.isEmpty() && !shownRect(item, window).isEmpty())
-            entries.push_back({text, item.mapRectToScene(QRectF(0, 0, item.width(), item.height())),
-                               item.property("color").value<QColor>(), item.property("font").value<QFont>()});
-    }
+    const bool shown = !shownRect(item, window).isEmpty();
+    if (shown && item.inherits("QQuickText") && !item.property("text").toString().isEmpty())
+        collectText(item, entries);
+    else if (shown)
+        collectRuns(item, entries);
     for (QQuickItem* child : item.childItems())
         collectFrom(*child, window, entries);
 }

@@ -8,7 +8,9 @@ class QQuickWindow;
 
 // Every text a window shows, as a guest reads it: top to bottom, and left to right within a row. Each
 // entry has "text", "x", "y", "width", "height" (pixels in the window), "color" ("#RRGGBB"), "pixelSize"
-// and "weight". A text counts when it is visible, not transparent, and not clipped away entirely.
+// and "weight". A text counts when it is visible, not transparent, and not clipped away entirely. Markup
+// that a view model built is listed run by run, and the lines of the rich-text layout (promotion
+// names) run by run on each line, each with its colour.
 class VisibleTexts {
 public:
     static Json collect(QQuickWindow& window);

@@ -24,17 +24,6 @@ const QString settingsPin = QStringLiteral("2580");
 // order list below take taps of their own.
 const QPoint staffTap(700, 40);
 
-// The output of a helper program, or a test failure.
-QString run(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    const bool finished = process.waitForFinished(20000);
-    EXPECT_TRUE(finished && process.exitCode() == 0)
-        << program.toStdString() << ' ' << arguments.join(u' ').toStdString() << ": "
-        << process.readAllStandardError().toStdString();
-    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
 // Where a designed button in `fill` lies: the tallest band of rows that each hold a long run of
 // that exact colour. Thin lines of the same colour (an underline) lose against the button.
 QRect findFilled(const QImage& image, QColor fill) {
@@ -107,9 +96,9 @@ protected:
         environment.insert(settings);
         screen.start(buildPath(QStringLiteral("bin/guest-screen")),
                      {QStringLiteral("--windowed"), QStringLiteral("1024x768")}, environment);
-        window = run(QStringLiteral("xdotool"),
-                     {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                      QStringLiteral("--name"), QStringLiteral("^Guest screen$")})
+        window = runTool(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--name"), QStringLiteral("^Guest screen$")})
                      .section(u'\n', 0, 0);
         ASSERT_FALSE(window.isEmpty()) << "no window";
         // Keys go where the pointer rests and the window has the input focus.
@@ -118,7 +107,7 @@ protected:
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     }
 
-    void xdotool(const QStringList& arguments) { run(QStringLiteral("xdotool"), arguments); }
+    void xdotool(const QStringList& arguments) { runTool(QStringLiteral("xdotool"), arguments); }
     void click(QPoint at, int repeat = 1) {
         xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()),
                  QString::number(at.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
@@ -135,7 +124,7 @@ protected:
         QThread::msleep(600);
         QCoreApplication::processEvents();
         const QString path = buildPath(QStringLiteral("tests/e2e/artifacts/%1_%2.png")).arg(shotPrefix, step);
-        run(QStringLiteral("import"), {QStringLiteral("-window"), window, path});
+        runTool(QStringLiteral("import"), {QStringLiteral("-window"), window, path});
         QImage image(path);
         EXPECT_FALSE(image.isNull()) << step.toStdString();
         return image.convertToFormat(QImage::Format_RGB32);

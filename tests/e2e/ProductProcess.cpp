@@ -2,6 +2,8 @@
 
 #include "TestEnvironment.h"
 
+#include <QProcess>
+
 ProductProcess::ProductProcess(QString name)
     : m_name(name)
     , m_child(std::move(name)) {
@@ -49,4 +51,14 @@ QProcessEnvironment screenEnvironment(const QString& platform, const QString& da
         environment.insert(QString::fromLatin1(name), baseUrl);
     environment.insert(QStringLiteral("GS_AUTH_PASSWORD"), authPassword);
     return environment;
+}
+
+QString runTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(20000);
+    EXPECT_TRUE(finished && process.exitCode() == 0)
+        << program.toStdString() << ' ' << arguments.join(u' ').toStdString() << ": "
+        << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
 }

@@ -17,6 +17,9 @@ inline QString literal(const QString& text) {
     return QRegularExpression::escape(text);
 }
 
+// The standard output of a helper program (xdotool, xwininfo, import), or a test failure.
+QString runTool(const QString& program, const QStringList& arguments);
+
 // The POS terminal of the contexts in tests/data/contexts, played by pos-sim.
 inline const QString posTerminal = QStringLiteral("3f2a9c4e-1b7d-4e8a-9c3f-2a1b7d4e8a9c");
 

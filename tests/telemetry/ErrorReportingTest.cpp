@@ -1,3 +1,4 @@
+#include "CrashReport.h"
 #include "ErrorReportingClient.h"
 #include "JsonReader.h"
 #include "LoopbackReceiver.h"
@@ -8,6 +9,7 @@
 #include "UnhandledErrors.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 using namespace std::chrono_literals;
 
@@ -262,4 +264,30 @@ TEST_F(ErrorReportingTest, WithoutAUsableAddressReportsAreOffAndTheAddressIsNotP
     EXPECT_TRUE(logContains(QStringLiteral("Отчёты об ошибках выключены: адрес не задан")));
     EXPECT_TRUE(logContains(QStringLiteral("Отчёты об ошибках выключены: адрес неверен")));
     EXPECT_FALSE(logContains(QStringLiteral("no-key")));
+}
+
+// What a crashed run left is logged, sent as a fatal event with its backtrace, then deleted.
+TEST_F(ErrorReportingTest, ACrashRecordIsReportedAsFatalAtTheNextStartThenDeleted) {
+    auto reporter = makeReporter(options());
+    di.registerSingleton<ErrorReporter>(reporter);
+    const QString path = dataDir() + QStringLiteral("/crash-record.txt");
+    EXPECT_FALSE(CrashReport::reportPrevious(path));
+    {
+        QFile record(path);
+        ASSERT_TRUE(record.open(QIODevice::WriteOnly));
+        record.write("signal 11 SIGSEGV\ntime 1781683200\nbacktrace\n"
+                     "/opt/guest-screen/bin/guest-screen(+0x1f2a3)[0x55d1c2a1f2a3]\n"
+                     "/lib/x86_64-linux-gnu/libc.so.6(+0x3bfd0)[0x7f0e4c23bfd0]\n");
+    }
+    EXPECT_TRUE(CrashReport::reportPrevious(path));
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(logContains(QStringLiteral("[E] [CrashReport.reportPrevious] The last run crashed  ERROR: signal 11 "
+                                           "SIGSEGV")));
+    ASSERT_TRUE(waitUntil([&] { return receiver.requests().size() == 1 && reporter->queuedEvents() == 0; }));
+    const Json event = Envelope(receiver.requests().front().body).event;
+    EXPECT_EQ(event["level"], "fatal");
+    EXPECT_EQ(event["exception"]["values"][0]["type"], "NativeCrash");
+    EXPECT_EQ(event["exception"]["values"][0]["value"], "signal 11 SIGSEGV");
+    EXPECT_EQ(event["exception"]["values"][0]["stacktrace"]["frames"].size(), 2u);
+    EXPECT_EQ(event["tags"], json(R"({"crashed_at":"2026-06-17T08:00:00Z"})"));
 }

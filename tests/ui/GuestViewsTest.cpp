@@ -1,6 +1,8 @@
 #include "AppContext.h"
+#include "JsonReader.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
+#include "ServiceDisplayScale.h"
 #include "UiTestSupport.h"
 #include "UiTimings.h"
 
@@ -80,9 +82,90 @@ TEST_F(GuestViewsTest, WithEveryPictureBrokenTheHomeScreenShowsTheOrderLayout) {
         AppContext::fromJson(JsonReader(Json{{"greetingPromoImages", images}, {"orderOpened", false}})));
     showAppShell();
     EXPECT_TRUE(item(QStringLiteral("WidgetIdle")));
-    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("HomeScreen_ScaffoldKey"))->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] {
+        const QQuickItem* layout = item(QStringLiteral("HomeScreen_ScaffoldKey"));
+        return layout && layout->isVisible();
+    }));
     EXPECT_FALSE(item(QStringLiteral("WidgetIdle")));
     EXPECT_EQ(di.get<ServiceAppContext>().failedImageUrls().size(), 2);
+}
+
+TEST_F(GuestViewsTest, AfterTheIdleViewANewOrdersFiguresShowAtOnce) {
+    QFile file(sourcePath(QStringLiteral("tests/data/contexts/order_loyalty_client.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    Json order = Json::parse(file.readAll().toStdString());
+    order["greetingPromoImages"] =
+        Json::array({m_server.url(QStringLiteral("/promo-red.png")).toStdString()});
+    applyContext(AppContext::fromJson(JsonReader(order)));
+    showAppShell();
+    const QStringList counters{QStringLiteral("discountCounter"), QStringLiteral("totalCounter"),
+                               QStringLiteral("bonusCounter")};
+    for (const QString& name : counters)
+        ASSERT_TRUE(item(name)) << name.toStdString();
+
+    Json idle = order;
+    idle["orderOpened"] = false;
+    applyContext(AppContext::fromJson(JsonReader(idle)));
+    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("WidgetIdle")) != nullptr; }));
+    QTest::qWait(100);
+
+    // The next guest's order, with other figures: each counter shows its figure on its first frame.
+    Json next = order;
+    next["order"]["discountAmount"] = 99;
+    next["order"]["loyalty"]["orderPointsEarned"] = 77;
+    next["order"]["orderItems"].erase(0);
+    applyContext(AppContext::fromJson(JsonReader(next)));
+    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("totalCounter")) != nullptr; }));
+    QTest::qWait(50);
+    for (const QString& name : counters) {
+        const QQuickItem* counter = item(name);
+        ASSERT_TRUE(counter) << name.toStdString();
+        EXPECT_DOUBLE_EQ(counter->property("shown").toDouble(), counter->property("value").toDouble())
+            << name.toStdString();
+    }
+    EXPECT_NE(item(QStringLiteral("bonusCounter"))->property("value").toDouble(), 0);
+}
+
+TEST_F(GuestViewsTest, NamesAreShownAsTypedAndNeverFetchAnything) {
+    LoopbackHttpServer spy;
+    spy.answer(200, pngPicture(Qt::red));
+    QFile file(sourcePath(QStringLiteral("tests/data/contexts/order_loyalty_client.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const Json order = Json::parse(file.readAll().toStdString());
+    const QStringList names{QStringLiteral("<b>Анна</b>"),
+                            QStringLiteral("<img src=\"%1\">").arg(spy.url(QStringLiteral("/name.png"))),
+                            QStringLiteral("Том &amp; Джерри"),
+                            QStringLiteral("Борщ < 500 г"),
+                            QStringLiteral("&lt;i&gt;Лена&lt;/i&gt;"),
+                            QStringLiteral("<")};
+    showAppShell();
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        Json context = order;
+        context["order"]["client"]["name"] = name.toStdString();
+        context["order"]["orderItems"].back()["primary"]["name"] = name.toStdString();
+        applyContext(AppContext::fromJson(JsonReader(context)));
+        // The client's name and the order line, each drawn as plain text.
+        QList<QQuickItem*> shown;
+        const std::function<void(QQuickItem*)> collect = [&](QQuickItem* at) {
+            if (at->inherits("QQuickText") && at->isVisible() &&
+                at->property("text").toString().compare(name, Qt::CaseInsensitive) == 0)
+                shown.push_back(at);
+            for (QQuickItem* child : at->childItems())
+                collect(child);
+        };
+        ASSERT_TRUE(waitUntil([&] {
+            shown.clear();
+            collect(m_window->contentItem());
+            return shown.size() >= 2;
+        })) << visibleTexts().join(QLatin1Char('|')).toStdString();
+        for (const QQuickItem* text : shown)
+            EXPECT_EQ(text->property("textFormat").toInt(), 0)
+                << text->objectName().toStdString(); // Text.PlainText
+    }
+    QTest::qWait(300);
+    EXPECT_EQ(spy.requestCount(), 0);
+    saveArtifact(QStringLiteral("names_as_typed"));
 }
 
 TEST_F(GuestViewsTest, TheIdleIndicatorInEveryDesign) {
@@ -154,6 +237,25 @@ TEST_F(GuestViewsTest, TheClientPanelInEveryDesign) {
             }
         }
     }
+}
+
+TEST_F(GuestViewsTest, ThePaymentCardWidensToItsWidestLine) {
+    QFile file(sourcePath(QStringLiteral("tests/data/contexts/payment_screen.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    Json paid = Json::parse(file.readAll().toStdString());
+    paid["order"]["status"] = "Closed";
+    paid["order"]["client"]["name"] = "Александра Константиновна Преображенская-Вознесенская";
+    applyContext(AppContext::fromJson(JsonReader(paid)));
+    showAppShell();
+    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("paidMark")) != nullptr; }));
+    const QQuickItem* card = item(QStringLiteral("card"));
+    const QQuickItem* message = item(QStringLiteral("paymentMessage"));
+    const double padding = 30 * di.get<ServiceDisplayScale>().scaleF();
+    EXPECT_GT(card->width(), 350 * di.get<ServiceDisplayScale>().scaleF());
+    EXPECT_NEAR(card->width(), message->implicitWidth() + 2 * padding, 1);
+    // The message is drawn on one line, inside the card.
+    EXPECT_LE(message->property("lineCount").toInt(), 1);
+    saveArtifact(QStringLiteral("payment_wide"));
 }
 
 TEST_F(GuestViewsTest, ThePaymentCardWhilePayingAndOncePaidInEveryDesign) {

@@ -7,6 +7,7 @@
 #include "UiTimings.h"
 #include "WidgetPromoBarState.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -298,6 +299,66 @@ TEST_F(PromoBarTest, OnTheHomeScreenARefusedPictureTakesItsPromotionOutOfTheBar)
         }
         saveArtifact(QStringLiteral("home_promo_bar_%1").arg(preset));
     }
+}
+
+TEST_F(PromoBarTest, TheTextsDumpReadsAPromotionNameAsDrawnWithoutItsMarkup) {
+    setLoyalty(
+        Json::array(),
+        Json::array({promotionJson(
+            QStringLiteral("!code!ЛАНЧ490!code! Бизнес-ланч @GENERAL@за 490 ₽@GENERAL@"),
+            QString())}));
+    for (const DesignChoice& d : everyDesign) {
+        SCOPED_TRACE((d.preset + d.theme).toStdString());
+        usePreset(d.preset, d.theme);
+        showAppShell();
+        QStringList texts;
+        ASSERT_TRUE(waitUntil([&] {
+            texts = visibleTexts();
+            return texts.contains(QStringLiteral("ЛАНЧ490"));
+        })) << texts.join(QLatin1Char('|')).toStdString();
+        // Line by line, run by run, in reading order: the promo code on its own line, then the words
+        // and the colour run.
+        const qsizetype code = texts.indexOf(QStringLiteral("ЛАНЧ490"));
+        const qsizetype words = texts.indexOf(QStringLiteral("БИЗНЕС-ЛАНЧ"));
+        EXPECT_GT(words, code);
+        EXPECT_GT(texts.indexOf(QRegularExpression(QStringLiteral("^ЗА 490\\s₽$"))), words)
+            << texts.join(QLatin1Char('|')).toStdString();
+        for (const QString& text : texts)
+            EXPECT_FALSE(text.contains(QLatin1Char('@')) || text.contains(QStringLiteral("!code!")))
+                << text.toStdString();
+    }
+}
+
+TEST_F(PromoBarTest, APortraitDishPictureStaysInItsBoxAboveTheName) {
+    LoopbackHttpServer server;
+    const QColor magenta(255, 0, 255);
+    server.answer(QStringLiteral("/tall.png"), 200, pngPicture(magenta, {90, 300}));
+    Json dish = dishJson(QStringLiteral("Рулет"), "120", "г");
+    dish["imageUrl"] = server.url(QStringLiteral("/tall.png")).toStdString();
+    setLoyalty({dish, dishJson(QStringLiteral("Эклер"), "75", "г")}, Json::array());
+    showAppShell();
+    QQuickItem* picture = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        picture = item(QStringLiteral("dishPicture"));
+        return picture && picture->property("status").toInt() == 1; // Image.Ready
+    }));
+    QTest::qWait(100);
+    // The picture's pixels end above the dish's name.
+    const QImage shot = m_window->grabWindow();
+    int bottom = -1;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixelColor(x, y) == magenta)
+                bottom = y;
+    ASSERT_GE(bottom, 0);
+    const QQuickItem* name = nullptr;
+    for (QQuickItem* candidate : items(QStringLiteral("dishName")))
+        if (candidate->property("text").toString() == QStringLiteral("РУЛЕТ") &&
+            QRectF(0, 0, shot.width(), shot.height()).contains(candidate->mapToScene(QPointF(1, 1))))
+            name = candidate;
+    ASSERT_TRUE(name);
+    EXPECT_LT(bottom, name->mapToScene(QPointF(0, 0)).y());
+    saveArtifact(QStringLiteral("dish_portrait_picture"));
 }
 
 // Five dishes without pictures: the page of four in view and, on both sides of it, the page of the

@@ -5,6 +5,8 @@
 #include "UiTestSupport.h"
 #include "WidgetPromoNameState.h"
 
+#include <QFontInfo>
+
 namespace {
 RichTextLayout plainLayout(const QString& text, int maxLines, double lineHeight = 0) {
     QTextCharFormat format;
@@ -138,16 +140,18 @@ TEST_F(PromoNameTest, ColourRunsGetTheirPresetsHighlightBehindEachLine) {
     const QVariantList highlights = state->highlights();
     ASSERT_GE(highlights.size(), 1);
     const QColor general = design().basic()->colorGeneralFF1E1E();
-    // Lines of the style's height (5/6 of the size); the designed family's box starts 11 below the
-    // line top and is 18 shorter than the line.
+    // Lines of the style's height (5/6 of the size). The tests have no designed font file: the free
+    // fallback draws the name, so each box covers its whole line, where the designed family's box
+    // would start 11 below the line top and be 18 shorter.
+    ASSERT_NE(QFontInfo(QFont(QStringLiteral("Pragmatica"))).family(), QStringLiteral("Pragmatica"));
     const double line = state->fontSize() * 5 / 6;
     double lastTop = -1;
     for (const QVariant& entry : highlights) {
         const QVariantMap box = entry.toMap();
         const double top = box.value(QStringLiteral("y")).toDouble();
         EXPECT_EQ(box.value(QStringLiteral("color")).value<QColor>(), general);
-        EXPECT_NEAR(box.value(QStringLiteral("height")).toDouble(), line - 18, 1e-9);
-        EXPECT_NEAR(std::fmod(top - 11, line), 0, 1e-9);
+        EXPECT_NEAR(box.value(QStringLiteral("height")).toDouble(), line, 1e-9);
+        EXPECT_NEAR(std::remainder(top, line), 0, 1e-9);
         EXPECT_GT(top, lastTop);
         lastTop = top;
     }

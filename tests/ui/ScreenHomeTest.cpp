@@ -103,6 +103,26 @@ TEST_F(ScreenHomeTest, ClearingThePairingOpensThePairingDialogOnce) {
     EXPECT_FALSE(di.get<ToolsNavigator>().routes()[0].isCancelable);
 }
 
+TEST_F(ScreenHomeTest, UnpairingTakesThePreviousGuestsOrderAndNameOffTheScreen) {
+    di.registerLazySingleton<ServicePayloads>([] { return std::make_shared<ServicePayloads>(); });
+    RootPayload pairing;
+    pairing.payload.connection.terminalId = QStringLiteral("pos-1");
+    di.get<ServicePayloads>().setData(pairing);
+    showAppShell();
+    setContext(QStringLiteral("order_loyalty_client.json"));
+    const auto shows = [&](const QString& text) {
+        return visibleTexts().filter(text, Qt::CaseInsensitive).size() > 0;
+    };
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("Анна")) && shows(QStringLiteral("Сыр бри")); }))
+        << visibleTexts().join(QLatin1Char('|')).toStdString();
+
+    di.get<ServicePayloads>().clear();
+    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("DialogConnect")) != nullptr; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !shows(QStringLiteral("Анна")) && !shows(QStringLiteral("Сыр бри")); }));
+    EXPECT_EQ(di.get<ServiceAppContext>().context(), nullptr);
+}
+
 TEST_F(ScreenHomeTest, TheBootstrapRetriesBehindItsAlertUntilTheBackEndComesUp) {
     showAppShell();
     ScreenHomeState state;

@@ -124,6 +124,32 @@ TEST_F(SettingsPinTest, TheBackdropTheCloseIconAndTheBackActionGiveNoAccess) {
     EXPECT_TRUE(WidgetGeneralDialog::isTrue(QVariant(QStringLiteral("true"))));
 }
 
+TEST_F(SettingsPinTest, TheTitleStaysClearOfTheCloseIconAtEverySize) {
+    usePreset(QStringLiteral("classic"), QStringLiteral("light"));
+    for (const QSize size : {QSize(1024, 768), QSize(640, 480), QSize(1920, 1080)}) {
+        SCOPED_TRACE(size.width());
+        Access access;
+        showAppShell(size);
+        running = ask(&access);
+        ASSERT_TRUE(waitUntil([&] { return settledItem(QStringLiteral("DialogSettingsPin")) != nullptr; }));
+        const QQuickItem* title = item(QStringLiteral("title"));
+        const QQuickItem* close = item(QStringLiteral("WidgetGeneralDialog_Close"));
+        ASSERT_TRUE(title && close);
+        // The title's lines take its box less its paddings.
+        const QRectF lines =
+            title->mapRectToScene(QRectF(title->property("leftPadding").toDouble(), 0,
+                                         title->width() - title->property("leftPadding").toDouble() -
+                                             title->property("rightPadding").toDouble(),
+                                         title->height()));
+        const QRectF icon = close->mapRectToScene(QRectF(0, 0, close->width(), close->height()));
+        EXPECT_FALSE(lines.intersects(icon))
+            << "title right " << lines.right() << ", icon left " << icon.left();
+        saveArtifact(QStringLiteral("settings_pin_title_%1").arg(size.width()));
+        di.get<ToolsNavigator>().clearBackStack();
+        QTest::qWait(50);
+    }
+}
+
 TEST_F(SettingsPinTest, AnEmptyPinOpensTheSettingsWithoutAPrompt) {
     link().settingsPin = [] { return QString(); };
     Access access;

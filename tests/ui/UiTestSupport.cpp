@@ -11,6 +11,7 @@
 #include "ToolsNavigator.h"
 #include "UiModule.h"
 #include "UiTimings.h"
+#include "VisibleTexts.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -137,6 +138,13 @@ QQuickItem* UiTest::settledItem(const QString& objectName) {
         return still.elapsed() >= 200;
     });
     return settled ? found : nullptr;
+}
+
+QStringList UiTest::visibleTexts() const {
+    QStringList texts;
+    for (const Json& entry : VisibleTexts::collect(*m_window))
+        texts.push_back(QString::fromStdString(entry["text"].get<std::string>()));
+    return texts;
 }
 
 void UiTest::setContext(const QString& contextFile) {

@@ -57,6 +57,9 @@ protected:
     // several frames, and on a loaded machine they come late. Null when that never happens.
     QQuickItem* settledItem(const QString& objectName);
 
+    // The texts the window shows, in reading order (VisibleTexts).
+    QStringList visibleTexts() const;
+
     void setContext(const QString& contextFile);
     // Makes it the current context and lets the views rebuild, as the next turn of the event loop does.
     static void applyContext(AppContext context);

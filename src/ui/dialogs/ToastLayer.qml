@@ -20,6 +20,7 @@ Item {
         Behavior on y { NumberAnimation { duration: 200 } }
 
         Text {
+            textFormat: Text.PlainText
             id: label
             anchors.centerIn: parent
             width: parent.width - 32

@@ -66,10 +66,12 @@ Item {
             // Drawn in the panel's text colour, so it shows on the dark modern panel too.
             color: Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicD8D8D8,
                                        Design.isLight ? Design.modern.colorBasicF0F0F0 : Design.modern.colorBasic202020)
-            size: 32
+            // Scaled with the screen like the title beside it, so the two stay apart.
+            size: DisplayScale.f(32)
             anchors.top: parent.top
             anchors.right: parent.right
-            anchors.margins: 20
+            anchors.topMargin: DisplayScale.h(20)
+            anchors.rightMargin: DisplayScale.w(20)
             tapAction: () => Navigator.cancel(dialog.routeId)
         }
     }

@@ -28,67 +28,18 @@ WidgetDoubleTapDetector {
         active: homeState.isIdle
         sourceComponent: WidgetIdle {}
     }
-    WidgetAppScaffold {
-        id: scaffold
-        objectName: "HomeScreen_ScaffoldKey"
+    // The two panels are built anew whenever the idle view gives way to them, as on their first
+    // appearance: the order's counters then show their figures at once instead of counting from the
+    // previous order's.
+    Loader {
+        id: twoPanels
+        objectName: "twoPanels"
         anchors.fill: parent
-        visible: !homeState.isIdle
-        setsSystemOverlay: false
-        backgroundColor: Design.configSwitch(Design.basic.colorPlainFFFFFF, Design.classic.colorBasic080808, Design.modern.colorGeneralFF6060)
+        active: !homeState.isIdle
+        // The initial properties serve every load.
+        Component.onCompleted: setSource("ScreenHomePanels.qml", { "homeState": homeState })
         // Every build of the two panels (a new context, design or screen size) says what it fills.
-        Component.onCompleted: if (visible) homeState.logScreenParams(width, height)
-        Connections {
-            target: homeState
-            function onChanged() {
-                if (!homeState.isIdle)
-                    homeState.logScreenParams(scaffold.width, scaffold.height);
-            }
-        }
-
-        Rectangle {
-            id: leftPanel
-            objectName: "leftPanel"
-            width: parent.width * homeState.leftFlex / (homeState.leftFlex + homeState.rightFlex)
-            height: parent.height
-            color: Design.configSwitch(Design.basic.colorBasicF8F8F8, Design.classic.colorBasicF8F8F8, Design.modern.colorBasicF0F0F0)
-
-            Column {
-                anchors.fill: parent
-                anchors.topMargin: DisplayScale.h(20)
-                anchors.bottomMargin: DisplayScale.h(20)
-                spacing: DisplayScale.h(20)
-
-                Loader {
-                    id: guestPanel
-                    objectName: "guestPanel"
-                    width: parent.width
-                    sourceComponent: homeState.hasClient ? clientPanel : anonymPanel
-                }
-                WidgetPromoBar {
-                    objectName: "promoBar"
-                    width: parent.width
-                    height: parent.height - guestPanel.height - parent.spacing
-                    visible: homeState.showPromoBar
-                    groundColor: leftPanel.color
-                }
-            }
-        }
-        WidgetOrder {
-            objectName: "order"
-            x: leftPanel.width
-            width: parent.width - leftPanel.width
-            height: parent.height
-            showSettings: homeState.showSettings
-            groundColor: scaffold.backgroundColor
-            onTapSettings: homeState.onTapSettings()
-            onTapDebug: homeState.onTapDebug()
-        }
-        Loader {
-            objectName: "payment"
-            anchors.fill: parent
-            active: homeState.showPayment
-            sourceComponent: DialogPayment {}
-        }
+        onLoaded: homeState.logScreenParams(width, height)
     }
     DebugOverlay {
         objectName: "homeDebugOverlay"
@@ -101,13 +52,5 @@ WidgetDoubleTapDetector {
         anchors.fill: parent
         visible: homeState.isIdle
         getPayload: () => DebugNavigation.emptyPayload("WidgetIdle")
-    }
-    Component {
-        id: clientPanel
-        WidgetClient {}
-    }
-    Component {
-        id: anonymPanel
-        WidgetAnonym {}
     }
 }

@@ -7,6 +7,7 @@
 #include "DialogSettingsPin.h"
 #include "DialogStatus.h"
 #include "ErrorReporter.h"
+#include "EventAppContextChanged.h"
 #include "EventDesignUpdate.h"
 #include "EventPairingCleared.h"
 #include "Failure.h"
@@ -66,6 +67,10 @@ ScreenHomeState::ScreenHomeState(QObject* parent)
     new ContextChangeListener([this] { Q_EMIT changed(); }, this);
     m_pairingSubscription = bus.subscribe<EventPairingCleared>([](const EventPairingCleared&) {
         logI(QStringLiteral("привязка сброшена, открываем подключение"));
+        // The previous guest's order and name must not stay on screen under the pairing dialog: the
+        // context goes with the pairing, and the views rebuild without it.
+        di.get<ServiceAppContext>().clear();
+        di.get<ToolsEventBus>().post(EventAppContextChanged());
         launchGuarded(openConnectDialog());
     });
 }

@@ -137,6 +137,24 @@ QList<QRectF> RichTextLayout::lineBoxesIn(int start, int end) const {
     return boxes;
 }
 
+QList<RichTextLayout::ShownRun> RichTextLayout::shownRuns() const {
+    QList<ShownRun> runs;
+    if (!m_layout)
+        return runs;
+    for (int i = 0; i < visibleLineCount(); ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        // The layout's formats are the spans' at the laid-out size.
+        for (const QTextLayout::FormatRange& range : m_layout->formats()) {
+            const int from = std::max(range.start, line.textStart());
+            const int to = std::min(range.start + range.length, line.textStart() + line.textLength());
+            const QString text = from < to ? m_text.mid(from, to - from).trimmed() : QString();
+            if (!text.isEmpty())
+                runs.append({text, lineBoxesIn(from, to).value(0), range.format});
+        }
+    }
+    return runs;
+}
+
 QString RichTextLayout::targetAt(QPointF point, double tolerance) const {
     int start = 0;
     for (const TextSpan& span : m_spans) {

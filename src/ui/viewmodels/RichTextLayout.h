@@ -41,6 +41,15 @@ public:
     // The text as shown (line breaks as they were written).
     const QString& text() const { return m_text; }
 
+    // A span's part on one shown line, with its box in the layout.
+    struct ShownRun {
+        QString text;
+        QRectF box;
+        QTextCharFormat format;
+    };
+    // What is drawn, in reading order: each span's part on each shown line, blank parts left out.
+    QList<ShownRun> shownRuns() const;
+
     // One box per shown line that the first occurrence of `run` (ignoring case) reaches.
     QList<QRectF> lineBoxesOf(const QString& run) const;
     // The target of the tappable span within `tolerance` of `point`, or empty.

@@ -7,6 +7,7 @@
 #include "ServiceHalvexDesign.h"
 #include "ToolsRichText.h"
 
+#include <QFontInfo>
 #include <QPainter>
 #include <array>
 #include <limits>
@@ -82,10 +83,11 @@ QColor generalColor(const ServiceHalvexDesign& design) {
                                [](const DesignConfigModern& r) { return r.color(M::colorGeneralFF6060); });
 }
 
-// The designed families carry tall line boxes: their highlight is moved down and made shorter.
-bool hasTallLines(const TextStyle& style) {
-    return style.fontFamily == QLatin1String("Pragmatica") ||
-           style.fontFamily == QLatin1String("Helsa Display");
+// The designed families carry tall line boxes: their highlight is moved down and made shorter. It
+// is the family actually drawn that counts: without the font file the free fallback draws the text.
+bool hasTallLines(const QFont& font) {
+    const QString drawn = QFontInfo(font).family();
+    return drawn == QLatin1String("Pragmatica") || drawn == QLatin1String("Helsa Display");
 }
 } // namespace
 
@@ -156,7 +158,7 @@ void WidgetPromoNameState::relayout() {
     if (m_unboundedHeight)
         setImplicitHeight(m_layout->size().height());
 
-    const bool tall = hasTallLines(base.style);
+    const bool tall = hasTallLines(style.font());
     const double top = tall ? 11 : 0;
     const double extra = tall ? -18 : 0;
     m_highlights.clear();
@@ -168,6 +170,21 @@ void WidgetPromoNameState::relayout() {
     }
     Q_EMIT laidOut();
     update();
+}
+
+QVariantList WidgetPromoNameState::shownRuns() const {
+    QVariantList list;
+    if (!m_layout)
+        return list;
+    for (const RichTextLayout::ShownRun& run : m_layout->shownRuns())
+        list.push_back(QVariantMap{{QStringLiteral("text"), run.text},
+                                   {QStringLiteral("x"), run.box.x()},
+                                   {QStringLiteral("y"), run.box.y()},
+                                   {QStringLiteral("width"), run.box.width()},
+                                   {QStringLiteral("height"), run.box.height()},
+                                   {QStringLiteral("color"), run.format.foreground().color()},
+                                   {QStringLiteral("font"), run.format.font()}});
+    return list;
 }
 
 QVariantList WidgetPromoNameState::highlights() const {

@@ -46,6 +46,9 @@ public:
     // The highlight colour of a colour run in the drawn preset; transparent where the preset has none.
     static QColor getColor(const ServiceHalvexDesign& design, TextItemType type);
 
+    // What the name draws, for the texts dump: one map per run on each line, in reading order, with
+    // "text", "x", "y", "width", "height" (item coordinates), "color" and "font".
+    Q_INVOKABLE QVariantList shownRuns() const;
     // The target of the link run under `point` (with the tap tolerance), or empty.
     Q_INVOKABLE QString linkAt(QPointF point) const;
     // A tap on a link run is logged; the guest screen opens nothing.

@@ -43,7 +43,9 @@ DialogBarrier {
         id: card
         objectName: "card"
         anchors.centerIn: parent
-        width: Math.max(look.minWidth, content.implicitWidth + 2 * look.padding)
+        // As wide as its widest child, at least the minimum, never wider than the screen.
+        readonly property real widestChild: Math.max(title.implicitWidth, message.implicitWidth, pointsLine.implicitWidth)
+        width: Math.min(dialog.width, Math.max(look.minWidth, widestChild + 2 * look.padding))
         height: content.implicitHeight + 2 * look.padding
         radius: 20
         clip: true
@@ -56,6 +58,7 @@ DialogBarrier {
             width: card.width - 2 * look.padding
 
             WidgetAppText {
+                id: title
                 objectName: "paymentTitle"
                 width: parent.width
                 text: paymentState.title
@@ -79,6 +82,7 @@ DialogBarrier {
                     width: parent.width
 
                     WidgetAppText {
+                        id: message
                         objectName: "paymentMessage"
                         width: parent.width
                         text: paymentState.message
@@ -88,6 +92,7 @@ DialogBarrier {
                         horizontalAlignment: Text.AlignHCenter
                     }
                     Row {
+                        id: pointsLine
                         objectName: "pointsLine"
                         visible: paymentState.showPoints
                         anchors.horizontalCenter: parent.horizontalCenter

@@ -71,6 +71,7 @@ Item {
         property real sidePadding: DisplayScale.w(5)
         implicitWidth: label.implicitWidth + 2 * sidePadding
         Text {
+            textFormat: Text.PlainText
             id: label
             x: parent.sidePadding
             width: parent.width - 2 * parent.sidePadding

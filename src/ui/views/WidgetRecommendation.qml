@@ -45,10 +45,14 @@ Rectangle {
 
     Item {
         id: pictureBox
+        objectName: "dishPictureBox"
         width: card.width
         height: card.dish.pictureHeight
+        // A square or portrait picture scaled to the width is taller than its box: the box holds it.
+        clip: true
         Image {
             id: picture
+            objectName: "dishPicture"
             anchors.centerIn: parent
             width: parent.width
             height: Design.isProductImageRectangle ? parent.height
@@ -75,6 +79,7 @@ Rectangle {
         spacing: 10
 
         Text {
+            textFormat: Text.PlainText
             objectName: "dishName"
             width: parent.width
             height: card.dish.nameHeight
@@ -91,6 +96,7 @@ Rectangle {
             width: parent.width
             height: card.dish.priceLineHeight
             Text {
+                textFormat: Text.PlainText
                 id: sizeLabel
                 objectName: "dishSize"
                 visible: text !== ""
@@ -101,12 +107,14 @@ Rectangle {
             Row {
                 anchors.right: parent.right
                 Text {
+                    textFormat: Text.PlainText
                     objectName: "dishPrice"
                     text: card.dish.priceText
                     font: card.dish.priceFont
                     color: look.price
                 }
                 Text {
+                    textFormat: Text.PlainText
                     text: card.dish.currencyText
                     font: card.dish.priceFont
                     color: look.currency

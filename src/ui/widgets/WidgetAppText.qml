@@ -12,4 +12,7 @@ Text {
     lineHeightMode: Text.FixedHeight
     lineHeight: textStyle.lineHeight * textStyle.pixelSize
     wrapMode: Text.WordWrap
+    // Names and texts from the till and the guest are shown as typed: a tag in a name is never markup.
+    // Only a view whose model builds the markup itself (escaping the text) asks for styled text.
+    textFormat: Text.PlainText
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+// Which screen the guest display is: the one the `screen` setting names (a name as the platform
+// reports it, such as "HDMI-1", or an index), else the only screen, else the first one that is not
+// the primary, since the POS terminal holds the primary.
+struct ScreenChoice {
+    struct Screen {
+        QString name;
+        bool primary = false;
+    };
+
+    qsizetype index = -1;     // -1: there is no screen
+    bool wantedFound = false; // the setting named one of the screens
+
+    static ScreenChoice choose(const std::vector<Screen>& screens, const QString& wanted);
+};

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# package_test.sh <build dir> <version>: packs the program of that build tree as ./run package does
+# (uncompressed, to stay quick), then checks what a guest-display machine would get.
+set -euo pipefail
+build=$1
+version=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+(cd "$work" && cpack --config "$build/CPackConfig.cmake" -D CPACK_DEBIAN_COMPRESSION_TYPE=none >cpack.log 2>&1) ||
+  { cat "$work/cpack.log"; fail "cpack"; }
+deb=$work/guest-screen_${version}_amd64.deb
+[ -f "$deb" ] || fail "no $deb"
+
+# The file list: the program, the kiosk service, the settings under /etc, and nothing else at the top.
+listing=$(dpkg-deb -c "$deb")
+files=$(awk '{print $6}' <<<"$listing")
+for wanted in ./usr/bin/guest-screen ./lib/systemd/system/guest-screen.service ./etc/guest-screen/guest-screen.json \
+  ./usr/share/doc/guest-screen/README.md; do
+  grep -qx "$wanted" <<<"$files" || fail "$wanted missing from the package"
+done
+unexpected=$(grep -v -E '^\./(usr/bin/|usr/share/doc/guest-screen/|lib/systemd/system/|etc/guest-screen/|usr/$|usr/bin/$|usr/share/$|usr/share/doc/$|lib/$|lib/systemd/$|etc/$|$)' <<<"$files" || true)
+[ -z "$unexpected" ] || fail "unexpected files: $unexpected"
+grep -q -- '^-rw-r----- .*\./etc/guest-screen/guest-screen.json$' <<<"$listing" ||
+  fail "the settings file is not 0640"
+
+# Dependencies by Debian package name: the libraries found by dpkg-shlibdeps and the runtime parts.
+depends=$(dpkg-deb -f "$deb" Depends)
+for wanted in cage qt6-wayland qml6-module-qtquick librabbitmq4 libqt6quick6 fonts-roboto-unhinted; do
+  grep -q -E "(^|, )$wanted( |,|$)" <<<"$depends" || fail "Depends lacks $wanted: $depends"
+done
+control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t)
+grep -q conffiles <<<"$control" || fail "no conffiles"
+
+# The program as unpacked: it compiles every view and reads its built-in assets.
+dpkg-deb -x "$deb" "$work/root"
+env -u DBUS_SESSION_BUS_ADDRESS GS_DATA_DIR="$work/data" GUEST_SCREEN_CONFIG="$work/root/etc/guest-screen/guest-screen.json" \
+  "$work/root/usr/bin/guest-screen" --self-test >"$work/self-test.log" 2>&1 || { tail -40 "$work/self-test.log"; fail "--self-test"; }
+grep -q 'Self-test: qrc:/qt/qml/GuestScreen/Main.qml loads' "$work/self-test.log" || fail "no view compiled"
+grep -q 'ServiceAssets' "$work/self-test.log" || { grep -n -i asset "$work/self-test.log" | head; fail "assets not read"; }
+! grep -q -E 'settings problem|did not load' "$work/self-test.log" || fail "$(grep -E 'settings problem|did not load' "$work/self-test.log")"
+
+# The unit as this machine's systemd reads it, with the program where the package put it here.
+mkdir -p "$work/unit"
+sed "s#/usr/bin/guest-screen#$work/root/usr/bin/guest-screen#" "$work/root/lib/systemd/system/guest-screen.service" \
+  >"$work/unit/guest-screen.service"
+systemd-analyze verify "$work/unit/guest-screen.service" >"$work/verify.log" 2>&1 ||
+  { cat "$work/verify.log"; fail "systemd-analyze verify"; }
+if grep -v -E '^$' "$work/verify.log" | grep -q .; then cat "$work/verify.log"; fail "systemd-analyze verify warned"; fi
+echo "package ok: $(basename "$deb"), $(du -h "$deb" | cut -f1)"

@@ -1,0 +1,33 @@
+// Crashes on purpose, the way its second argument says, with the crash record handlers installed
+// and the record going to the path given first.
+#include "CrashRecord.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+// Kept out of line, so that the backtrace has a frame of this program's own.
+[[gnu::noinline]] void crash(const char* how) {
+    if (std::strcmp(how, "null") == 0) {
+        volatile int* nothing = nullptr;
+        *nothing = 1;
+    } else if (std::strcmp(how, "abort") == 0) {
+        std::abort();
+    } else if (std::strcmp(how, "divide") == 0) {
+        std::raise(SIGFPE); // a real division by zero is the sanitizer tree's to catch first
+    } else if (std::strcmp(how, "bus") == 0) {
+        std::raise(SIGBUS);
+    } else if (std::strcmp(how, "illegal") == 0) {
+        __builtin_trap();
+    }
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3)
+        return 2;
+    CrashRecord::install(QString::fromLocal8Bit(argv[1]));
+    crash(argv[2]);
+    return 0;
+}

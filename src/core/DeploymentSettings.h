@@ -27,6 +27,8 @@ public:
         pingPeriodMs,
         healthSummaryPeriodMs,
         logShippingPeriodMs,
+        staffScreenTimeoutMs,
+        settingsPinLockoutMs,
         frameReport,
         screen,
         credentialStore,

@@ -107,6 +107,13 @@ protected:
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
     }
 
+    // pos-sim and the screen, which opens its pairing dialog.
+    void startUnpaired() {
+        ASSERT_NO_FATAL_FAILURE(startPosSim());
+        ASSERT_NO_FATAL_FAILURE(startScreen());
+        ASSERT_TRUE(waitScreen(QStringLiteral("checkConfig: нет привязки, открываем подключение")));
+    }
+
     void xdotool(const QStringList& arguments) { runTool(QStringLiteral("xdotool"), arguments); }
     void click(QPoint at, int repeat = 1) {
         xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()),
@@ -192,9 +199,7 @@ protected:
 };
 
 TEST_F(PairingEndToEnd, PairsByCodeShowsTheStatusAndUnpairsBehindThePin) {
-    ASSERT_NO_FATAL_FAILURE(startPosSim());
-    ASSERT_NO_FATAL_FAILURE(startScreen());
-    ASSERT_TRUE(waitScreen(QStringLiteral("checkConfig: нет привязки, открываем подключение")));
+    ASSERT_NO_FATAL_FAILURE(startUnpaired());
 
     // A wrong code, typed without touching the screen: the field has the keyboard.
     shot(QStringLiteral("1_unpaired"));
@@ -246,9 +251,7 @@ TEST_F(PairingEndToEnd, PairsByCodeShowsTheStatusAndUnpairsBehindThePin) {
 
 TEST_F(PairingEndToEnd, TheDebugScreenOpensBehindThePinAndItsPresetChipRedesignsTheScreen) {
     shotPrefix = QStringLiteral("debug");
-    ASSERT_NO_FATAL_FAILURE(startPosSim());
-    ASSERT_NO_FATAL_FAILURE(startScreen());
-    ASSERT_TRUE(waitScreen(QStringLiteral("checkConfig: нет привязки, открываем подключение")));
+    ASSERT_NO_FATAL_FAILURE(startUnpaired());
     type(pairingCode);
     ASSERT_NO_FATAL_FAILURE(confirmCodeAndOpenOrder());
 
@@ -294,9 +297,7 @@ TEST_F(PairingEndToEnd, TheDebugScreenOpensBehindThePinAndItsPresetChipRedesigns
 TEST_F(PairingEndToEnd, StaffScreensLeftOpenCloseByThemselvesAndWhenAnOrderOpens) {
     shotPrefix = QStringLiteral("staff");
     settings.insert(QStringLiteral("GS_STAFF_SCREEN_TIMEOUT_MS"), QStringLiteral("3000"));
-    ASSERT_NO_FATAL_FAILURE(startPosSim());
-    ASSERT_NO_FATAL_FAILURE(startScreen());
-    ASSERT_TRUE(waitScreen(QStringLiteral("checkConfig: нет привязки, открываем подключение")));
+    ASSERT_NO_FATAL_FAILURE(startUnpaired());
     type(pairingCode);
     ASSERT_NO_FATAL_FAILURE(confirmCode());
 
@@ -324,9 +325,7 @@ TEST_F(PairingEndToEnd, StaffScreensLeftOpenCloseByThemselvesAndWhenAnOrderOpens
 TEST_F(PairingEndToEnd, WrongPinsLockThePromptLongerEachTimeAndARestartKeepsTheCount) {
     shotPrefix = QStringLiteral("lockout");
     settings.insert(QStringLiteral("GS_SETTINGS_PIN_LOCKOUT_MS"), QStringLiteral("1500"));
-    ASSERT_NO_FATAL_FAILURE(startPosSim());
-    ASSERT_NO_FATAL_FAILURE(startScreen());
-    ASSERT_TRUE(waitScreen(QStringLiteral("checkConfig: нет привязки, открываем подключение")));
+    ASSERT_NO_FATAL_FAILURE(startUnpaired());
     type(pairingCode);
     ASSERT_NO_FATAL_FAILURE(confirmCodeAndOpenOrder());
 

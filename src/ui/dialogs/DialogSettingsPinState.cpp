@@ -6,6 +6,7 @@
 #include "ScreenHomeLink.h"
 #include "ToolsNavigator.h"
 #include "UiTimings.h"
+#include "WidgetAlertState.h"
 
 namespace {
 PinAttempts::Periods lockoutPeriods() {
@@ -13,10 +14,9 @@ PinAttempts::Periods lockoutPeriods() {
     return {timings.pinLockout, timings.pinLockoutLongest};
 }
 
-// "0:30", "14:59": whole seconds left, rounded up so that "0:00" is never shown.
+// Whole seconds left, rounded up so that "0:00" is never shown.
 QString timeLeft(std::chrono::milliseconds left) {
-    const qint64 seconds = (left.count() + 999) / 1000;
-    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return WidgetAlertState::formatCountdown(int((left.count() + 999) / 1000));
 }
 } // namespace
 

@@ -27,7 +27,6 @@ public:
 
     // Whether a route of that name is a staff screen by itself.
     static bool isStaffRoute(const QString& name, bool isCancelable);
-    bool isGuarding() const { return !m_staffRoutes.isEmpty(); }
 
     void onDispose() override;
 
@@ -35,6 +34,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool isGuarding() const { return !m_staffRoutes.isEmpty(); }
     void onRoutesInserted(int first, int last);
     void onRouteClosed(int id);
     void onContextChanged();

@@ -23,9 +23,12 @@ const std::vector<DeploymentSettings::KeyInfo>& DeploymentSettings::keys() {
         {Key::pingPeriodMs, "ping_period_ms", "GS_PING_PERIOD_MS", false},
         {Key::healthSummaryPeriodMs, "health_summary_period_ms", "GS_HEALTH_SUMMARY_PERIOD_MS", false},
         {Key::logShippingPeriodMs, "log_shipping_period_ms", "GS_LOG_SHIPPING_PERIOD_MS", false},
+        {Key::staffScreenTimeoutMs, "staff_screen_timeout_ms", "GS_STAFF_SCREEN_TIMEOUT_MS", false},
+        {Key::settingsPinLockoutMs, "settings_pin_lockout_ms", "GS_SETTINGS_PIN_LOCKOUT_MS", false},
         {Key::frameReport, "frame_report", "GS_FRAME_REPORT", false},
         {Key::screen, "screen", "GS_SCREEN", false},
         {Key::credentialStore, "credential_store", "GS_CREDENTIAL_STORE", false},
+        {Key::maxMessageBytes, "max_message_bytes", "GS_MAX_MESSAGE_BYTES", false},
     };
     return list;
 }
@@ -82,6 +85,12 @@ std::chrono::milliseconds DeploymentSettings::period(Key key, std::chrono::milli
     bool ok = false;
     const qint64 ms = value(key).toLongLong(&ok);
     return ok && ms >= 100 ? std::chrono::milliseconds(ms) : fallback;
+}
+
+qint64 DeploymentSettings::number(Key key, qint64 fallback) const {
+    bool ok = false;
+    const qint64 number = value(key).toLongLong(&ok);
+    return ok && number > 0 ? number : fallback;
 }
 
 bool DeploymentSettings::isOn(Key key) const {

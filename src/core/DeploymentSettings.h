@@ -27,9 +27,12 @@ public:
         pingPeriodMs,
         healthSummaryPeriodMs,
         logShippingPeriodMs,
+        staffScreenTimeoutMs,
+        settingsPinLockoutMs,
         frameReport,
         screen,
         credentialStore,
+        maxMessageBytes,
     };
 
     struct KeyInfo {
@@ -49,6 +52,8 @@ public:
     QString value(Key key) const;
     // A period in milliseconds (at least 100), else `fallback`: tests and measurements shorten timers.
     std::chrono::milliseconds period(Key key, std::chrono::milliseconds fallback) const;
+    // A positive whole number, else `fallback`.
+    qint64 number(Key key, qint64 fallback) const;
     // A switch: "1", "true" or "on".
     bool isOn(Key key) const;
     void set(Key key, const QString& value) { m_values[key] = value; }

@@ -4,15 +4,73 @@
 #include <limits>
 
 namespace {
-QString describe(const Json* found) {
-    if (!found)
-        return QStringLiteral("nothing");
-    QString text = QString::fromStdString(JsonReader::dump(*found));
-    if (text.size() > 80)
-        text = text.left(77) + QStringLiteral("...");
-    return text;
+// The library's tree builder, refusing nesting deeper than JsonReader::maxDepth as it goes.
+class BoundedTreeBuilder : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    using Base = nlohmann::detail::json_sax_dom_parser<Json>;
+    using Base::Base;
+
+    bool start_object(std::size_t size) { return deeper() && Base::start_object(size); }
+    bool start_array(std::size_t size) { return deeper() && Base::start_array(size); }
+    bool end_object() { return shallower() && Base::end_object(); }
+    bool end_array() { return shallower() && Base::end_array(); }
+
+private:
+    bool deeper() {
+        if (++m_depth > JsonReader::maxDepth)
+            throw JsonDecodeError(
+                QStringLiteral("refused: nested deeper than %1 levels").arg(JsonReader::maxDepth));
+        return true;
+    }
+    bool shallower() {
+        --m_depth;
+        return true;
+    }
+    int m_depth = 0;
+};
+
+// The compact text of `json` into `out` until it holds `limit` bytes.
+void describeInto(const Json& json, std::string& out, std::size_t limit) {
+    const auto full = [&] { return out.size() >= limit; };
+    if (json.is_object()) {
+        out += '{';
+        bool first = true;
+        for (auto it = json.begin(); it != json.end() && !full(); ++it) {
+            if (!std::exchange(first, false))
+                out += ',';
+            out += JsonReader::dump(Json(it.key()));
+            out += ':';
+            describeInto(it.value(), out, limit);
+        }
+        out += '}';
+    } else if (json.is_array()) {
+        out += '[';
+        for (std::size_t i = 0; i < json.size() && !full(); ++i) {
+            if (i)
+                out += ',';
+            describeInto(json[i], out, limit);
+        }
+        out += ']';
+    } else if (json.is_string() && json.get_ref<const std::string&>().size() > limit) {
+        out += JsonReader::dump(Json(json.get_ref<const std::string&>().substr(0, limit)));
+    } else {
+        out += JsonReader::dump(json);
+    }
+}
+
+QString describeFound(const Json* found) {
+    return found ? JsonReader::describe(*found) : QStringLiteral("nothing");
 }
 } // namespace
+
+QString JsonReader::describe(const Json& json, int limit) {
+    std::string text;
+    describeInto(json, text, std::size_t(limit) * 4); // four bytes for a character at most
+    QString printed = QString::fromUtf8(text);
+    if (printed.size() > limit)
+        printed = printed.left(limit - 3) + QStringLiteral("...");
+    return printed;
+}
 
 JsonReader::JsonReader(const Json& json, QString path)
     : m_json(json)
@@ -21,9 +79,12 @@ JsonReader::JsonReader(const Json& json, QString path)
         fail(m_path.isEmpty() ? QStringLiteral("(top level)") : m_path, "an object", &m_json);
 }
 
-Json JsonReader::parse(const std::string& text) {
+Json JsonReader::parse(std::string_view text) {
+    Json json;
+    BoundedTreeBuilder builder(json);
     try {
-        return Json::parse(text);
+        Json::sax_parse(text, &builder);
+        return json;
     } catch (const nlohmann::json::parse_error& error) {
         throw JsonDecodeError(QStringLiteral("not JSON: ") + QString::fromUtf8(error.what()));
     }
@@ -40,7 +101,7 @@ QString JsonReader::pathOf(const char* key) const {
 
 void JsonReader::fail(const QString& path, const char* expected, const Json* found) {
     throw JsonDecodeError(path + QStringLiteral(": expected ") + QString::fromUtf8(expected) +
-                          QStringLiteral(", got ") + describe(found));
+                          QStringLiteral(", got ") + describeFound(found));
 }
 
 void JsonReader::fail(const char* key, const char* expected) const {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 // A failed strict read: names the key path and what was found there,
@@ -21,10 +22,17 @@ class JsonReader {
 public:
     explicit JsonReader(const Json& json, QString path = QString());
 
-    static Json parse(const std::string& text);
+    // Deeper nesting is refused while parsing: nothing legitimate comes close, and trees that deep
+    // would exhaust the stack of every recursive walk over them (copies, printing).
+    static constexpr int maxDepth = 64;
+    static Json parse(std::string_view text);
+    static Json parse(const std::string& text) { return parse(std::string_view(text)); }
     static Json parse(const QString& text) { return parse(text.toStdString()); }
     // Compact JSON text; malformed UTF-8 in strings is replaced rather than failing.
     static std::string dump(const Json& json);
+    // At most about `limit` characters of the compact text, with "..." when cut; costs no more
+    // than what it prints, however large the value.
+    static QString describe(const Json& json, int limit = 80);
 
     const Json& json() const { return m_json; }
     const QString& path() const { return m_path; }

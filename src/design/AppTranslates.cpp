@@ -41,6 +41,7 @@ constexpr std::array<Entry, AppTranslates::keyCount> entries{{
     {"settingsPinTitle", "Введите пинкод"},
     {"settingsPinAction", "Принять"},
     {"settingsPinErrorCode", "Неверный код"},
+    {"settingsPinLocked", "Повторите через %s"},
     {"orderTitle", "Заказ"},
     {"orderPromotions", "Акций сработало"},
     {"orderFutureBonuses", "Начислится баллов"},

@@ -35,6 +35,7 @@ public:
         settingsPinTitle,
         settingsPinAction,
         settingsPinErrorCode,
+        settingsPinLocked,
         orderTitle,
         orderPromotions,
         orderFutureBonuses,

@@ -128,6 +128,11 @@ QCoro::Task<void> ServiceHalvexBuildConfig::setupFonts(QString secret, QString u
 }
 
 QCoro::Task<QByteArray> ServiceHalvexBuildConfig::get(QString secret, QString url) {
+    if (!isAllowedUrl(url))
+        throw std::runtime_error(
+            QStringLiteral("configuration service address refused (https, or http on loopback only): %1")
+                .arg(url)
+                .toStdString());
     QNetworkAccessManager network;
     QNetworkRequest request{QUrl(secureUrl(url))};
     request.setRawHeader("Authorization", secret.toUtf8());
@@ -189,10 +194,32 @@ BuildConfig ServiceHalvexBuildConfig::debugConfig() const {
     return config;
 }
 
+namespace {
+bool isLoopback(const QUrl& url) {
+    const QString host = url.host();
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+}
+} // namespace
+
 QString ServiceHalvexBuildConfig::secureUrl(const QString& url) {
-    const QUrl parsed(url);
-    const QString host = parsed.host();
-    if (host == QLatin1String("localhost") || QHostAddress(host).isLoopback())
+    if (isLoopback(QUrl(url)))
         return url;
     return QString(url).replace(QStringLiteral("http://"), QStringLiteral("https://"));
+}
+
+bool ServiceHalvexBuildConfig::isAllowedUrl(const QString& url) {
+    const QUrl parsed(secureUrl(url), QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.host().isEmpty())
+        return false;
+    return parsed.scheme() == QLatin1String("https") ||
+           (parsed.scheme() == QLatin1String("http") && isLoopback(parsed));
+}
+
+QString ServiceHalvexBuildConfig::serviceOf(const QString& url) {
+    const QUrl parsed(secureUrl(url));
+    if (!parsed.isValid() || parsed.host().isEmpty())
+        return QString();
+    return parsed.adjusted(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment)
+        .toString()
+        .toLower();
 }

@@ -57,6 +57,10 @@ public:
 
     // "http://" becomes "https://", except on the loopback host where no certificate can exist.
     static QString secureUrl(const QString& url);
+    // Configurations load over https only, or over http from this machine's loopback address.
+    static bool isAllowedUrl(const QString& url);
+    // Scheme, host and port: the service an access key belongs to.
+    static QString serviceOf(const QString& url);
 
 private:
     QCoro::Task<void> initFromBackEnd();

@@ -71,48 +71,108 @@ void AmqpService::stopWorker() {
         m_thread.join();
 }
 
-void AmqpService::post(std::function<void()> emitter, bool isMessage) {
+void AmqpService::post(std::function<void()> emitter) {
     if (m_closed)
         return;
-    bool schedule = false;
-    {
-        std::lock_guard lock(m_mutex);
-        m_inbox.push_back({std::move(emitter), isMessage});
-        m_inboxMessages += isMessage ? 1 : 0;
-        schedule = !std::exchange(m_drainScheduled, true);
+    std::lock_guard lock(m_mutex);
+    append({std::move(emitter), std::nullopt, false});
+}
+
+void AmqpService::post(Delivery delivery) {
+    if (m_closed)
+        return;
+    std::lock_guard lock(m_mutex);
+    bool outOfTurn = false;
+    if (m_settings.succession) {
+        const std::any& next = delivery.read;
+        // Measured against the stream's last message in turn, waiting or not; the first message of
+        // the stream against itself (in turn, unless the rule refuses it alone).
+        Succession turn =
+            m_lastInTurn.has_value() ? m_settings.succession(m_lastInTurn, next) : Succession::unrelated;
+        if (turn == Succession::unrelated)
+            turn = m_settings.succession(next, next);
+        outOfTurn = turn == Succession::outOfTurn;
+        if (turn == Succession::replaces) {
+            m_lastInTurn = next;
+            removeReplacedBy(next);
+        }
     }
+    append({nullptr, std::move(delivery), outOfTurn});
+}
+
+// The stream's one waiting message in turn, if there is one, is pointless now.
+void AmqpService::removeReplacedBy(const std::any& next) {
+    for (auto it = m_inbox.rbegin(); it != m_inbox.rend(); ++it) {
+        if (!it->delivery || it->outOfTurn)
+            continue;
+        const Succession succession = m_settings.succession(it->delivery->read, next);
+        if (succession == Succession::replaces) {
+            removeMessage(std::next(it).base());
+            ++m_superseded;
+        }
+        if (succession != Succession::unrelated)
+            return;
+    }
+}
+
+void AmqpService::append(News news) {
+    if (news.delivery) {
+        ++m_inboxMessages;
+        m_inboxBytes += news.delivery->body.size();
+    }
+    m_inbox.push_back(std::move(news));
     // Queued to this object's thread; dropped with the object if it is gone by then.
-    if (schedule)
+    if (!std::exchange(m_drainScheduled, true))
         QMetaObject::invokeMethod(this, &AmqpService::drainInbox, Qt::QueuedConnection);
+}
+
+void AmqpService::removeMessage(std::deque<News>::iterator news) {
+    --m_inboxMessages;
+    m_inboxBytes -= news->delivery->body.size();
+    m_inbox.erase(news);
 }
 
 void AmqpService::drainInbox() {
     const QPointer<AmqpService> self(this);
     const auto sliceEnd = std::chrono::steady_clock::now() + m_settings.inboxSlice;
     bool first = true;
+    bool more = true;
+    int skipped = 0;
     for (;;) {
         News news;
         {
             std::lock_guard lock(m_mutex);
+            skipped += std::exchange(m_superseded, 0);
             if (m_inbox.empty()) {
                 m_drainScheduled = false;
-                return;
+                more = false;
+                break;
             }
             if (!std::exchange(first, false) && std::chrono::steady_clock::now() >= sliceEnd)
                 break;
             news = std::move(m_inbox.front());
+            if (news.delivery) {
+                --m_inboxMessages;
+                m_inboxBytes -= news.delivery->body.size();
+            }
             m_inbox.pop_front();
-            m_inboxMessages -= news.isMessage ? 1 : 0;
         }
-        if (news.isMessage)
+        if (news.delivery)
             m_wake.notify_all(); // room for the worker again
-        if (!m_closed)
-            news.emit();
+        if (!m_closed) {
+            if (news.delivery)
+                Q_EMIT message(*news.delivery);
+            else
+                news.emit();
+        }
         if (!self)
             return; // a receiver deleted this object
     }
+    if (skipped > 0 && !m_closed)
+        Q_EMIT superseded(skipped);
     // The rest after the event loop has turned, so that a frame can be drawn in between.
-    QMetaObject::invokeMethod(this, &AmqpService::drainInbox, Qt::QueuedConnection);
+    if (more && self)
+        QMetaObject::invokeMethod(this, &AmqpService::drainInbox, Qt::QueuedConnection);
 }
 
 void AmqpService::fail(const QString& message) {
@@ -227,7 +287,10 @@ void AmqpService::runCommands() {
 
 bool AmqpService::waitForRoom() {
     std::unique_lock lock(m_mutex);
-    const auto hasRoom = [this] { return m_inboxMessages < m_settings.inboxCapacity; };
+    const auto hasRoom = [this] {
+        return m_inboxMessages == 0 ||
+               (m_inboxMessages < m_settings.inboxCapacity && m_inboxBytes < m_settings.inboxBytes);
+    };
     if (hasRoom())
         return true;
     m_wake.wait_for(lock, pollPeriod, [&] { return m_stopping || !m_commands.empty() || hasRoom(); });
@@ -262,18 +325,20 @@ void AmqpService::pump() {
     timeval timeout = pollInterval;
     const amqp_rpc_reply_t reply = amqp_consume_message(connection, &envelope, &timeout, 0);
     if (reply.reply_type == AMQP_RESPONSE_NORMAL) {
-        Delivery delivery{QByteArray(static_cast<const char*>(envelope.message.body.bytes),
-                                     qsizetype(envelope.message.body.len)),
-                          {}};
+        const auto size = qsizetype(envelope.message.body.len);
+        const qsizetype kept = size > m_settings.maxBodyBytes
+                                   ? std::min(Settings::cutBodyPrefix, m_settings.maxBodyBytes)
+                                   : size;
+        Delivery delivery{QByteArray(static_cast<const char*>(envelope.message.body.bytes), kept), size, {}};
         amqp_destroy_envelope(&envelope);
         if (m_settings.read) {
             try {
-                delivery.read = m_settings.read(delivery.body);
+                delivery.read = m_settings.read(delivery);
             } catch (...) {
                 // left empty: the receiver reads the body itself
             }
         }
-        post([this, delivery = std::move(delivery)] { Q_EMIT message(delivery); }, true);
+        post(std::move(delivery));
         return;
     }
     if (reply.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION && reply.library_error == AMQP_STATUS_TIMEOUT)

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -18,8 +19,10 @@
 // connection; everything it learns (connected, disconnected, errors, messages) reaches the
 // object's own thread as signals, in the order it happened, through a bounded inbox: that thread
 // takes its news in slices between which the event loop turns (so drawing goes on during a flood
-// of messages), and while the inbox holds `inboxCapacity` messages the worker reads no more from
-// the broker, which then keeps them in the queue.
+// of messages), and while the inbox holds `inboxCapacity` messages (or `inboxBytes` of bodies) the
+// worker reads no more from the broker, which then keeps them in the queue. A message that a newer
+// one supersedes (`Settings::succession`) leaves the inbox unread, so the newest is never stuck
+// behind a backlog.
 class AmqpService : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +31,20 @@ public:
     public:
         using std::runtime_error::runtime_error;
     };
+
+    // One message as the object's thread receives it.
+    struct Delivery {
+        QByteArray body; // whole, or its first bytes when it was over the limit
+        qsizetype size = 0;
+        std::any read; // what Settings::read made of the body; empty without a reader
+
+        bool isCut() const { return body.size() < size; }
+    };
+
+    // Deliveries of the one stream (a till's contexts): a new one `replaces` the stream's last
+    // message in turn, which leaves the inbox unread if it still waits there, while the new one takes
+    // the last place; or it comes `outOfTurn` (older, say), keeps its place and is never replaced.
+    enum class Succession { unrelated, replaces, outOfTurn };
 
     struct Settings {
         QString host;
@@ -42,18 +59,21 @@ public:
         int frameMax = 4096;
         int channelMax = 0;
         int inboxCapacity = 32;
+        // The inbox also stops taking messages once their bodies hold this many bytes (it always
+        // takes one).
+        qsizetype inboxBytes = 16 * 1024 * 1024;
+        // A larger body is not kept: the receiver gets its first `cutBodyPrefix` bytes and its size.
+        qsizetype maxBodyBytes = 4 * 1024 * 1024;
+        static constexpr qsizetype cutBodyPrefix = 1024;
         // How long the object's thread handles news before it lets the event loop turn.
         std::chrono::milliseconds inboxSlice{8};
         // Runs on the worker for each delivery, so that costly reading (decoding a large body)
         // happens off the object's thread; what it answers travels with the body. It must touch
         // nothing of other threads.
-        std::function<std::any(const QByteArray& body)> read;
-    };
-
-    // One message as the object's thread receives it.
-    struct Delivery {
-        QByteArray body;
-        std::any read; // what Settings::read made of the body; empty without a reader
+        std::function<std::any(const Delivery& delivery)> read;
+        // How a new delivery stands to an earlier one (both as `read` made them). Runs on the worker
+        // with the inbox locked.
+        std::function<Succession(const std::any& earlier, const std::any& next)> succession;
     };
 
     // "port" as text: a decimal number, else the AMQP default.
@@ -81,6 +101,9 @@ Q_SIGNALS:
     void disconnected();
     void error(QString message);
     void message(const AmqpService::Delivery& delivery);
+    // Messages that newer ones superseded while they waited, since the last such signal; at most
+    // one per turn of the inbox.
+    void superseded(int count);
     // The broker cancelled the consumer (for example, its queue was deleted).
     void consumerEnded();
 
@@ -96,7 +119,8 @@ private:
     // Queues the command for the worker; it is copied before the first suspension.
     QCoro::Task<void> submit(const Command& command);
     // Appends to the inbox; the first news of an empty inbox schedules a drain.
-    void post(std::function<void()> emitter, bool isMessage = false);
+    void post(std::function<void()> emitter);
+    void post(Delivery delivery);
     void drainInbox();
     // Waits until the inbox has room for a message; false when the worker should do other things
     // first (a command or the stop). Keeps the connection alive meanwhile.
@@ -111,12 +135,19 @@ private:
     std::condition_variable m_wake;
     std::deque<std::function<void(bool)>> m_commands; // called with false when it cannot run
     struct News {
-        std::function<void()> emit;
-        bool isMessage = false;
+        std::function<void()> emit;       // anything but a message
+        std::optional<Delivery> delivery; // a message
+        bool outOfTurn = false;           // a message that is never replaced
     };
-    std::deque<News> m_inbox;                              // guarded by m_mutex
-    int m_inboxMessages = 0;                               // guarded by m_mutex
-    bool m_drainScheduled = false;                         // guarded by m_mutex
+    void append(News news);                              // with m_mutex held
+    void removeMessage(std::deque<News>::iterator news); // with m_mutex held
+    void removeReplacedBy(const std::any& next);         // with m_mutex held
+    std::deque<News> m_inbox;                            // guarded by m_mutex
+    int m_inboxMessages = 0;                             // guarded by m_mutex
+    qsizetype m_inboxBytes = 0;                          // guarded by m_mutex
+    int m_superseded = 0;                                // guarded by m_mutex
+    std::any m_lastInTurn;         // the stream's last message in turn, as read; guarded by m_mutex
+    bool m_drainScheduled = false; // guarded by m_mutex
     std::chrono::steady_clock::time_point m_lastHeartbeat; // worker only
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_closed{false};

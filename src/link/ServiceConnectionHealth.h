@@ -52,7 +52,7 @@ public:
     void markRabbitConnected();
     void markRabbitDisconnected();
     void markRabbitError(const QString& error);
-    void markRabbitMessageReceived() { ++m_counters.rabbitMessages; }
+    void markRabbitMessageReceived(int count = 1) { m_counters.rabbitMessages += count; }
     void markRabbitDecodeError(const QString& error);
     void markRabbitIgnored(const QString& reason) { m_counters.ignoredByReason.add(reason); }
     void markContextUpdated(const std::optional<QString>& createdAt);

@@ -70,7 +70,8 @@ QCoro::Task<void> ServiceRabbit::start(RabbitMQConfig config) {
              .arg(config.host, config.port, config.vhost, config.user));
     ++m_listenGeneration;
     co_await stopListen();
-    m_lastCreatedAt.reset();
+    if (!m_isRecovering)
+        m_lastCreatedAt.reset();
 
     AmqpService::Settings settings;
     settings.host = config.host;
@@ -80,7 +81,16 @@ QCoro::Task<void> ServiceRabbit::start(RabbitMQConfig config) {
     settings.password = config.password;
     settings.connectionName = AmqpService::makeConnectionName(di.get<Config>().componentKey());
     settings.inboxSlice = LinkTimings::current().amqpInboxSlice;
-    settings.read = [](const QByteArray& body) { return std::any(read(body)); };
+    settings.maxBodyBytes =
+        di.get<Config>().settings().number(DeploymentSettings::Key::maxMessageBytes, settings.maxBodyBytes);
+    settings.read = [](const AmqpService::Delivery& delivery) {
+        return std::any(read(delivery.body, delivery.size));
+    };
+    settings.succession = [us = recipient()](const std::any& waiting, const std::any& next) {
+        const auto* older = std::any_cast<Inbound>(&waiting);
+        const auto* newer = std::any_cast<Inbound>(&next);
+        return older && newer ? succession(*older, *newer, us) : AmqpService::Succession::unrelated;
+    };
     releaseClient();
     m_client = std::make_unique<AmqpService>(settings);
 
@@ -128,10 +138,11 @@ QCoro::Task<void> ServiceRabbit::onConnected() {
     try {
         co_await m_client->declareQueuePassive(queue);
         logI(QStringLiteral("onQueue Channel %1 name %2").arg(channelName, queue));
-        co_await m_client->consume(queue, queue);
+        // Listening before the consumer starts: a backlog may arrive before this resumes.
         const int generation = ++m_listenGeneration;
-        logI(QStringLiteral("onConsumer Channel %1 queue %2").arg(channelName, queue));
         listenToConsumer(generation);
+        co_await m_client->consume(queue, queue);
+        logI(QStringLiteral("onConsumer Channel %1 queue %2").arg(channelName, queue));
     } catch (const std::exception& error) {
         logE(QStringLiteral("Error: %1").arg(QString::fromUtf8(error.what())));
         failure = std::current_exception();
@@ -157,8 +168,12 @@ void ServiceRabbit::listenToConsumer(int generation) {
                          if (const auto* inbound = std::any_cast<Inbound>(&delivery.read))
                              onMessage(*inbound);
                          else
-                             onMessage(delivery.body);
+                             onMessage(read(delivery.body, delivery.size));
                      });
+    QObject::connect(m_client.get(), &AmqpService::superseded, this, [this, generation](int count) {
+        if (generation == m_listenGeneration)
+            onSuperseded(count);
+    });
     QObject::connect(m_client.get(), &AmqpService::consumerEnded, this, [this, generation, queue] {
         if (generation != m_listenGeneration)
             return;
@@ -221,12 +236,23 @@ QCoro::Task<void> ServiceRabbit::recoverConnection() {
         co_return;
     m_isRecovering = true;
     logI(QStringLiteral("Rabbit recoverConnection: HTTP connect + subscribe"));
-    m_lastCreatedAt.reset();
     QPointer<ServiceRabbit> self(this);
+    // The listener stops before the registration: the back end declares the auto-delete queue
+    // there, and the last consumer leaving it afterwards would delete it with all it holds. The
+    // ordering baseline stays: a context queued before the recovery must not pass for a new one.
+    co_await stopListen();
+    if (!self)
+        co_return;
     try {
-        auto& terminals = di.get<ServiceTerminals>();
-        co_await terminals.sendConnect(false, false);
-        co_await terminals.sendSubscribe(QStringLiteral("rabbit_reconnect"), false, false);
+        co_await registerAgain();
+    } catch (const std::exception& error) {
+        logE(QStringLiteral("Rabbit recoverConnection: ошибка"), error);
+    }
+    // The subscription answers with the till's current context, whatever came of the registration.
+    try {
+        if (self)
+            co_await di.get<ServiceTerminals>().sendSubscribe(QStringLiteral("rabbit_reconnect"), false,
+                                                              false);
     } catch (const std::exception& error) {
         logE(QStringLiteral("Rabbit recoverConnection: ошибка"), error);
     }
@@ -234,35 +260,121 @@ QCoro::Task<void> ServiceRabbit::recoverConnection() {
         m_isRecovering = false;
 }
 
-QString ServiceRabbit::masked(const QByteArray& body) {
+// Registers and listens again; a queue that is gone by the time the listener declares it
+// (NOT_FOUND) is declared anew by one more registration.
+QCoro::Task<void> ServiceRabbit::registerAgain() {
+    auto& terminals = di.get<ServiceTerminals>();
+    try {
+        co_await terminals.sendConnect(false, false);
+        co_return;
+    } catch (const std::exception& error) {
+        if (!QString::fromUtf8(error.what()).contains(QLatin1String("NOT_FOUND")))
+            throw;
+    }
+    logI(QStringLiteral("Rabbit recoverConnection: очереди нет, повторная регистрация"));
+    co_await terminals.sendConnect(false, false);
+}
+
+QByteArray ServiceRabbit::masked(const QByteArray& body) {
     // The value of every "settings_pin" key, quoted or not, becomes "***".
-    static const QRegularExpression pin(
-        QStringLiteral(R"(("settings_pin"\s*:\s*)("(?:[^"\\]|\\.)*"|[^,}\]\s]+))"));
-    QString text = QString::fromUtf8(body);
-    text.replace(pin, QStringLiteral(R"(\1"***")"));
+    static const QByteArray key = QByteArrayLiteral("\"settings_pin\"");
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    QByteArray text = body;
+    for (qsizetype at = text.indexOf(key); at >= 0; at = text.indexOf(key, at)) {
+        qsizetype value = at + key.size();
+        while (value < text.size() && isBlank(text[value]))
+            ++value;
+        if (value >= text.size() || text[value] != ':') {
+            at = value;
+            continue;
+        }
+        ++value;
+        while (value < text.size() && isBlank(text[value]))
+            ++value;
+        qsizetype end = value;
+        if (end < text.size() && text[end] == '"') {
+            for (++end; end < text.size() && text[end] != '"'; ++end)
+                end += text[end] == '\\' ? 1 : 0;
+            end = std::min(end + 1, text.size());
+        } else {
+            while (end < text.size() && !isBlank(text[end]) && !QByteArrayView(",}]").contains(text[end]))
+                ++end;
+        }
+        text.replace(value, end - value, QByteArrayLiteral("\"***\""));
+        at = value + 5;
+    }
     return text;
 }
 
-ServiceRabbit::Inbound ServiceRabbit::read(const QByteArray& body) {
-    Inbound inbound{masked(body), std::nullopt, nullptr};
+ServiceRabbit::Inbound ServiceRabbit::read(const QByteArray& body, qsizetype size) {
+    if (size > body.size()) {
+        // Over the limit: the size and the first characters say what it was, nothing is decoded.
+        QByteArray start = masked(body);
+        start.truncate(QString::fromUtf8(start).left(200).toUtf8().size());
+        return Inbound{start, std::nullopt, nullptr, size};
+    }
+    Inbound inbound{masked(body), std::nullopt, nullptr, 0};
     try {
-        const Json json = JsonReader::parse(body.toStdString());
-        inbound.message = RabbitMessage::fromJson(JsonReader(json));
+        inbound.message =
+            RabbitMessage::fromJson(JsonReader::parse(std::string_view(body.data(), body.size())));
     } catch (...) {
         inbound.failure = std::current_exception();
     }
     return inbound;
 }
 
+AmqpService::Succession ServiceRabbit::succession(const Inbound& waiting, const Inbound& next,
+                                                  const Recipient& us) {
+    using enum AmqpService::Succession;
+    const auto context = [&us](const Inbound& inbound) -> const CreateTaskData* {
+        if (!inbound.message || !inbound.message->isGsUpdateContext())
+            return nullptr;
+        const CreateTaskData* task = inbound.message->task();
+        const bool ours = task->terminalId == us.terminalId && task->componentKey == us.componentKey &&
+                          task->context->terminalId == us.pairedTerminalId;
+        return ours ? task : nullptr;
+    };
+    const CreateTaskData* older = context(waiting);
+    const CreateTaskData* newer = context(next);
+    if (!older || !newer)
+        return unrelated;
+    if (!older->createdAt || !newer->createdAt)
+        return !older->createdAt && !newer->createdAt ? replaces : outOfTurn;
+    const auto now =
+        std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
+    const bool inTurn =
+        *newer->createdAt >= *older->createdAt && *newer->createdAt <= now + us.futureTolerance;
+    return inTurn ? replaces : outOfTurn;
+}
+
+ServiceRabbit::Recipient ServiceRabbit::recipient() const {
+    const auto& pairing = di.get<ServicePayloads>().data();
+    return Recipient{di.get<ServiceTerminals>().terminalId(), di.get<Config>().componentKey(),
+                     pairing ? pairing->payload.connection.terminalId : QString(),
+                     LinkTimings::current().futureTolerance};
+}
+
+void ServiceRabbit::onSuperseded(int count) {
+    logI(QStringLiteral("Пропущены контексты, замененные более новыми в очереди count[%1]").arg(count));
+    health().markRabbitMessageReceived(count);
+}
+
 void ServiceRabbit::onMessage(const Inbound& inbound) {
-    logD(QStringLiteral("Received ") + inbound.text);
     health().markRabbitMessageReceived();
+    if (inbound.refusedSize > 0) {
+        logE(QStringLiteral("Отклонено сообщение больше предела size[%1] start[%2]")
+                 .arg(inbound.refusedSize)
+                 .arg(QString::fromUtf8(inbound.text)));
+        ignore(QStringLiteral("слишком_большое_сообщение"));
+        return;
+    }
+    logD(QStringLiteral("Received ") + QString::fromUtf8(inbound.text));
     try {
         if (inbound.failure)
             std::rethrow_exception(inbound.failure);
         route(*inbound.message);
     } catch (const std::exception& error) {
-        logE(QStringLiteral("Failed decode payload [%1]").arg(inbound.text), error);
+        logE(QStringLiteral("Failed decode payload [%1]").arg(QString::fromUtf8(inbound.text)), error);
         health().markRabbitDecodeError(QString::fromUtf8(error.what()));
         ErrorReporter::reportException(
             QString::fromLatin1(typeid(error).name()).remove(QRegularExpression(QStringLiteral("^\\d+"))),

@@ -28,21 +28,37 @@ public:
     // Completes when the consumer runs; concurrent calls share the start in progress.
     QCoro::Task<void> startListen(RabbitMQConfig config);
     QCoro::Task<void> stopListen();
-    // Re-registers and re-subscribes over HTTP, which restarts the listening.
+    // Stops the listening, re-registers over HTTP (which restarts it) and re-subscribes.
     QCoro::Task<void> recoverConnection();
     // A message body read ahead of the filter; `read` touches no service, so the AMQP worker runs
     // it and the UI thread is spared the decoding of large contexts.
     struct Inbound {
-        QString text; // the body for the log, masked
+        QByteArray text; // the body for the log, masked; its first bytes only when refused
         std::optional<RabbitMessage> message;
         std::exception_ptr failure; // why the body could not be decoded
+        qsizetype refusedSize = 0;  // the size of a body over the limit, which is not decoded
     };
-    static Inbound read(const QByteArray& body);
+    // `size` beyond the body's own: the body was cut to its first bytes for being over the limit.
+    static Inbound read(const QByteArray& body, qsizetype size);
+    static Inbound read(const QByteArray& body) { return read(body, body.size()); }
+    // Who this screen is, for telling which waiting contexts a new one supersedes off this thread.
+    struct Recipient {
+        QString terminalId;
+        QString componentKey;
+        QString pairedTerminalId;
+        std::chrono::microseconds futureTolerance;
+    };
+    // Contexts for `us` from the paired till are one stream: a new one replaces a waiting one when
+    // it is not older and not from the suspicious future, or when neither carries "created_at";
+    // otherwise it comes out of turn. Anything else is unrelated.
+    static AmqpService::Succession succession(const Inbound& waiting, const Inbound& next,
+                                              const Recipient& us);
     // The message filter: decodes, checks the addressee, the pairing and the order, then applies.
     void onMessage(const QByteArray& body) { onMessage(read(body)); }
     void onMessage(const Inbound& inbound);
-    // "settings_pin" values in a message text replaced by asterisks, for the log.
-    static QString masked(const QByteArray& body);
+    // "settings_pin" values in a message text replaced by asterisks, for the log; the body itself
+    // (not copied) when there is none.
+    static QByteArray masked(const QByteArray& body);
     void onDispose() override;
 
 private:
@@ -51,13 +67,16 @@ private:
     QCoro::Task<void> start(RabbitMQConfig config);
     QCoro::Task<void> connectedAfterPause(std::shared_ptr<Attempt> attempt, int generation);
     QCoro::Task<void> onConnected();
+    QCoro::Task<void> registerAgain();
     void onDisconnected();
     void onError(const QString& error);
     void listenToConsumer(int generation);
+    void onSuperseded(int count);
     void route(const RabbitMessage& message);
     void applyContext(const class CreateTaskData& task);
     void ignore(const QString& reason);
     QString describeClient() const;
+    Recipient recipient() const;
     void releaseClient();
 
     std::unique_ptr<AmqpService> m_client;

@@ -55,10 +55,11 @@ QQuickWindow* load(bool live, QSize size = {}) {
         logE(QStringLiteral("the main window did not load"));
         return nullptr;
     }
-    // The scale is measured before the first layout and again whenever the window's size changes.
+    // The scale is measured before the first layout and again whenever the views' size changes: that
+    // of the root item, which takes the window's size only once the platform has laid it out.
     const auto measure = [root] { di.get<ServiceDisplayScale>().init(root); };
-    QObject::connect(root, &QWindow::widthChanged, root, measure);
-    QObject::connect(root, &QWindow::heightChanged, root, measure);
+    QObject::connect(root->contentItem(), &QQuickItem::widthChanged, root, measure);
+    QObject::connect(root->contentItem(), &QQuickItem::heightChanged, root, measure);
     return root;
 }
 } // namespace

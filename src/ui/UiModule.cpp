@@ -1,5 +1,6 @@
 #include "UiModule.h"
 
+#include "Config.h"
 #include "DefaultErrorAlerts.h"
 #include "DishImageProvider.h"
 #include "FontsLoader.h"
@@ -7,6 +8,7 @@
 #include "Registry.h"
 #include "ServiceAssets.h"
 #include "ServiceDishImages.h"
+#include "StaffScreenGuard.h"
 #include "TintedIconProvider.h"
 #include "ToolsErrorDisplay.h"
 #include "ToolsFlushbar.h"
@@ -28,7 +30,13 @@ void registerIfMissing() {
 
 void UiModule::registerServices() {
     registerIfMissing<ToolsNavigator>();
-    registerIfMissing<UiTimings>();
+    if (!di.isRegistered<UiTimings>()) {
+        di.registerLazySingleton<UiTimings>([] {
+            return std::make_shared<UiTimings>(
+                di.isRegistered<Config>() ? UiTimings::from(di.get<Config>().settings()) : UiTimings());
+        });
+    }
+    registerIfMissing<StaffScreenGuard>();
     registerIfMissing<UiTools>();
     registerIfMissing<ServiceAssets>();
     registerIfMissing<ToolsProgressIndicator>();
@@ -48,6 +56,8 @@ void UiModule::setUpEngine(QQmlEngine& engine) {
     engine.addImageProvider(QStringLiteral("dish"), new DishImageProvider);
     // Every network picture of the engine goes through the one disk cache.
     engine.setNetworkAccessManagerFactory(&di.get<NetworkImageCache>());
+    // Staff screens left open close by themselves from now on.
+    di.get<StaffScreenGuard>();
 }
 
 QStringList UiModule::componentUrls() {

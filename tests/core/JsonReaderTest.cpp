@@ -53,3 +53,27 @@ TEST(JsonReader, TextThatIsNotJsonFailsWithADecodeError) {
     EXPECT_THROW(JsonReader::parse(std::string("{not json")), JsonDecodeError);
     EXPECT_THROW(JsonReader::parse(std::string("")), JsonDecodeError);
 }
+
+// Hostile shapes: nesting beyond the bound is refused while parsing (however deep, without
+// exhausting the stack), and what a failure prints of a huge value stays short.
+TEST(JsonReader, RefusesDeepNestingAndPrintsABoundedPrefixOfHugeValues) {
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_NO_THROW(JsonReader::parse(nested(JsonReader::maxDepth)));
+    EXPECT_EQ(failure([&] { JsonReader::parse(nested(JsonReader::maxDepth + 1)); }),
+              QStringLiteral("refused: nested deeper than 64 levels"));
+    EXPECT_THROW(JsonReader::parse(nested(200000)), JsonDecodeError);
+    EXPECT_THROW(JsonReader::parse(std::string(200000, '{')), JsonDecodeError);
+
+    Json huge = Json::object();
+    huge["lines"] = Json::array();
+    for (int i = 0; i < 100000; ++i)
+        huge["lines"].push_back({{"name", std::string(1000, 'x')}});
+    huge["text"] = std::string(1 << 20, 'y');
+    const QString message = failure([&] { JsonReader(huge).string("lines"); });
+    EXPECT_TRUE(message.startsWith(QStringLiteral(R"(lines: expected a text, got [{"name":"xxx)")))
+        << message.toStdString();
+    EXPECT_TRUE(message.endsWith(QStringLiteral("..."))) << message.toStdString();
+    EXPECT_LT(message.size(), 120);
+    EXPECT_EQ(JsonReader::describe(Json(std::string(1 << 20, 'y'))).size(), 80);
+    EXPECT_EQ(JsonReader::describe(Json::parse(R"({"a":[1,"b"]})")), QStringLiteral(R"({"a":[1,"b"]})"));
+}

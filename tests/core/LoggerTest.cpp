@@ -137,3 +137,20 @@ TEST_F(LoggerTest, SwitchingTheFileKeepsHistoryAndStartUpOutputs) {
     await(LoggerSetup::updateLogger(false, 0ms));
     EXPECT_FALSE(LoggerSetup::isFileOn());
 }
+
+TEST_F(LoggerTest, AHugeMessageOrErrorIsCutInEveryOutputWithAMarker) {
+    auto recorder = std::make_shared<Recorder>();
+    LoggerSetup::Options options;
+    options.console = false;
+    options.additional = {recorder};
+    LoggerSetup::registerLogger(options);
+    const QString huge(3 * 1000 * 1000, QLatin1Char('x'));
+    logMessage(LogLevel::error, huge, huge);
+    const QString marker =
+        QStringLiteral("… [%1 more characters cut]").arg(huge.size() - Logger::maxLineLength);
+    for (const QString& line : {recorder->lines.at(0), logLines().at(0)}) {
+        EXPECT_LT(line.size(), 2 * Logger::maxLineLength + 200);
+        EXPECT_EQ(line.count(marker), 2);
+    }
+    EXPECT_EQ(Logger::bounded(QStringLiteral("short")), QStringLiteral("short"));
+}

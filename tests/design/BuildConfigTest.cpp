@@ -141,6 +141,27 @@ TEST(ToolsHalvexTest, OnlyRemoteAddressesAreUpgradedToTls) {
     EXPECT_EQ(ServiceHalvexBuildConfig::secureUrl("http://localhost/a"), "http://localhost/a");
 }
 
+TEST(ToolsHalvexTest, ConfigurationsLoadOverHttpsOrFromLoopbackOnlyAndKeysBelongToAService) {
+    const std::vector<std::pair<QString, bool>> addresses{
+        {"https://config.example/api/", true},
+        {"http://config.example/api/", true}, // sent as https
+        {"http://127.0.0.1:8080/api/", true},
+        {"http://localhost/api/", true},
+        {"http://[::1]:8080/api/", true},
+        {"ftp://config.example/api/", false},
+        {"file:///etc/guest-screen.json", false},
+        {"config.example/api/", false},
+        {"", false},
+        {"https:///api/", false}};
+    for (const auto& [url, allowed] : addresses)
+        EXPECT_EQ(ServiceHalvexBuildConfig::isAllowedUrl(url), allowed) << url.toStdString();
+    EXPECT_EQ(ServiceHalvexBuildConfig::serviceOf("http://Config.example/api/x?y"), "https://config.example");
+    EXPECT_EQ(ServiceHalvexBuildConfig::serviceOf("http://127.0.0.1:8080/a"), "http://127.0.0.1:8080");
+    EXPECT_NE(ServiceHalvexBuildConfig::serviceOf("http://127.0.0.1:8080/a"),
+              ServiceHalvexBuildConfig::serviceOf("http://127.0.0.1:8081/a"));
+    EXPECT_EQ(ServiceHalvexBuildConfig::serviceOf("not an address"), "");
+}
+
 class ConfigServiceTest : public DesignTest {
 protected:
     void SetUp() override {

@@ -63,7 +63,7 @@ TEST_F(TranslationsTest, PointsFollowTheRussianPluralRule) {
 }
 
 TEST_F(TranslationsTest, EveryKeyHasANameAndADefault) {
-    EXPECT_EQ(AppTranslates::keyCount, 46);
+    EXPECT_EQ(AppTranslates::keyCount, 47);
     for (int i = 0; i < AppTranslates::keyCount; ++i) {
         const auto key = AppTranslates::Key(i);
         EXPECT_EQ(AppTranslates::fromName(AppTranslates::name(key)), key);

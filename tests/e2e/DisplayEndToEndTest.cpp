@@ -47,22 +47,28 @@ protected:
     }
 
     // The program as installed: no options, no settings file, no back end, no D-Bus session.
-    void startScreen(const QString& platform, const QProcessEnvironment& extra = {}) {
+    void startScreen(const QString& platform, const QProcessEnvironment& extra = {},
+                     const QStringList& arguments = {}) {
         QProcessEnvironment environment =
             screenEnvironment(platform, work.path(), QStringLiteral("http://127.0.0.1:9"), QString());
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         for (const QString& name : extra.keys())
             environment.insert(name, extra.value(name));
-        screen.start(buildPath(QStringLiteral("bin/guest-screen")), {}, environment);
+        screen.start(buildPath(QStringLiteral("bin/guest-screen")), arguments, environment);
         ASSERT_TRUE(screen.waitFor(
             pattern(QStringLiteral("checkConfig: нет привязки, открываем подключение")), 0, 60s));
         ASSERT_TRUE(screen.waitFor(pattern(QStringLiteral("first frame")), 0, 30s));
     }
-    // The scale was measured on the real size, never on an empty window.
-    void expectMeasured(QSize size) {
-        EXPECT_GE(screen.indexOf(pattern(literal(
-                      QStringLiteral("Display size h[%1.0] w[%2.0]").arg(size.height()).arg(size.width())))),
-                  0);
+    // The scale was measured on the real size, never on an empty window, and the home screen was
+    // built at that size.
+    void expectMeasured(QSize size, qsizetype from = 0) {
+        const QString measured =
+            QStringLiteral("Display size h[%1.0] w[%2.0]").arg(size.height()).arg(size.width());
+        const QString built = QStringLiteral("ScreenParams isWideScreen[true] width[%1] height[%2]")
+                                  .arg(size.width())
+                                  .arg(size.height());
+        EXPECT_TRUE(screen.waitFor(pattern(literal(built)), from, 10s)) << built.toStdString();
+        EXPECT_GE(screen.indexOf(pattern(literal(measured)), from), 0) << measured.toStdString();
         EXPECT_LT(screen.indexOf(pattern(QStringLiteral("ScaleFactor in app w\\[0|Point size <= 0"))), 0);
     }
 
@@ -90,7 +96,8 @@ protected:
         for (const QPoint corner : {QPoint(2, 2), QPoint(right, 2), QPoint(2, bottom), QPoint(right, bottom)})
             EXPECT_NE(shot.pixel(corner) & 0xFFFFFF, 0u)
                 << "the bare (black) root shows at " << corner.x() << ',' << corner.y();
-        EXPECT_GE(qGray(shot.pixel(size.width() / 2, size.height() * 3 / 10)), 0xF0) << "no dialog in the middle";
+        EXPECT_GE(qGray(shot.pixel(size.width() / 2, size.height() * 3 / 10)), 0xF0)
+            << "no dialog in the middle";
     }
 
     QTemporaryDir work;
@@ -111,6 +118,23 @@ TEST_F(DisplayEndToEnd, FillsAnXScreenUnderAWindowManager) {
     QThread::msleep(500);
     expectFillsTheXScreen(QStringLiteral("x11_window_manager"));
     EXPECT_EQ(helper.state(), QProcess::Running) << "the window manager ended";
+}
+
+// A window that changes its size (here a development window, resized from outside) is measured
+// again and the views are built again at the new size.
+TEST_F(DisplayEndToEnd, ASizeChangeRebuildsTheViews) {
+    ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "runs on an X display (xvfb-run)";
+    ASSERT_NO_FATAL_FAILURE(
+        startScreen(QStringLiteral("xcb"), {}, {QStringLiteral("--windowed"), QStringLiteral("1024x768")}));
+    expectMeasured(QSize(1024, 768));
+    const qsizetype before = screen.lines().size();
+    const QString window =
+        runTool(QStringLiteral("xdotool"),
+                {QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("^Guest screen$")})
+            .section(u'\n', 0, 0);
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), QStringLiteral("--sync"), window,
+                                        QStringLiteral("1366"), QStringLiteral("768")});
+    expectMeasured(QSize(1366, 768), before);
 }
 
 // Weston's kiosk shell, headless, stands in for cage (which needs a real output). The compositor

@@ -3,6 +3,7 @@
 // validation through the broker, refused messages, and recovery after the broker restarts.
 #include "Broker.h"
 #include "JsonReader.h"
+#include "LoopbackReceiver.h"
 #include "ProductProcess.h"
 #include "TestEnvironment.h"
 
@@ -13,6 +14,7 @@
 #include <QUrl>
 #include <QUuid>
 #include <algorithm>
+#include <csignal>
 #include <iostream>
 
 using namespace std::chrono_literals;
@@ -69,6 +71,8 @@ protected:
         QProcessEnvironment environment =
             screenEnvironment(QStringLiteral("offscreen"), work.path(), baseUrl, password);
         environment.insert(QStringLiteral("GS_PING_PERIOD_MS"), QStringLiteral("1500"));
+        for (const QString& name : extraEnvironment.keys())
+            environment.insert(name, extraEnvironment.value(name));
         screen.start(buildPath(QStringLiteral("bin/guest-screen")),
                      {QStringLiteral("--windowed"), QStringLiteral("1024x768"), launchPayload}, environment);
     }
@@ -125,6 +129,7 @@ protected:
     }
 
     QTemporaryDir work;
+    QProcessEnvironment extraEnvironment;
     QString password;
     QString baseUrl;
     QString launchPayload;
@@ -261,4 +266,33 @@ TEST_F(LinkEndToEnd, RecoversAfterTheBrokerRestarts) {
         expectContextFlows("order_paid", QStringLiteral("5e6f7a8b-9c0d-4e1f-a2b3-c4d5e6f7a8b9"), recovered));
     EXPECT_TRUE(
         screen.waitFor(pattern(QStringLiteral("PingValidationWorker: валидация успешна")), recovered));
+}
+
+// A service manager stops the screen with SIGTERM: the consumer closes, the log file is flushed,
+// the pending log lines reach the log service (a stand-in here) within 3 seconds, exit code 0.
+TEST_F(LinkEndToEnd, StopsInOrderOnSigterm) {
+    LoopbackReceiver loki;
+    extraEnvironment.insert(QStringLiteral("GS_LOG_SERVICE_URL"), loki.baseUrl());
+    extraEnvironment.insert(QStringLiteral("GS_LOG_SERVICE_USER"), QStringLiteral("loki-user"));
+    extraEnvironment.insert(QStringLiteral("GS_LOG_SERVICE_PASSWORD"), QStringLiteral("loki-password"));
+    ASSERT_NO_FATAL_FAILURE(bringUp({}));
+    const qsizetype before = screen.lines().size();
+    QElapsedTimer stopping;
+    stopping.start();
+    ASSERT_EQ(::kill(pid_t(screen.pid()), SIGTERM), 0);
+    ASSERT_TRUE(waitUntil([&] { return !screen.isRunning(); }, 10s)) << "still running";
+    EXPECT_LT(stopping.elapsed(), 4000);
+    EXPECT_FALSE(screen.child().crashed());
+    EXPECT_EQ(screen.child().exitCode(), 0);
+
+    const qsizetype received = screen.indexOf(pattern(QStringLiteral("Stop: SIGTERM received")), before);
+    const qsizetype stopListen = screen.indexOf(pattern(QStringLiteral("Rabbit stopListen")), received);
+    const qsizetype closed =
+        screen.indexOf(pattern(QStringLiteral("Stop: AMQP consumer closed")), stopListen);
+    EXPECT_TRUE(received >= 0 && stopListen > received && closed > stopListen) << screen.tail().toStdString();
+    // The last push holds the line said just before it.
+    ASSERT_FALSE(loki.requests().isEmpty());
+    const auto& push = loki.requests().back();
+    EXPECT_EQ(push.path, "/loki/api/v1/push/mobile");
+    EXPECT_TRUE(push.body.contains("Stop: AMQP consumer closed")) << push.body.left(400).toStdString();
 }

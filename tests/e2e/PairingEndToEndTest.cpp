@@ -7,6 +7,7 @@
 #include "TestEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -88,10 +89,11 @@ protected:
         pairingCode = QString::fromStdString(info["pairing_code"].get<std::string>());
     }
 
-    // Unpaired, in a real window on the test's display.
+    // Unpaired, in a real window on the test's display (or paired, when started again).
     void startScreen() {
-        const QProcessEnvironment environment =
+        QProcessEnvironment environment =
             screenEnvironment(QStringLiteral("xcb"), work.path(), baseUrl, password);
+        environment.insert(settings);
         screen.start(buildPath(QStringLiteral("bin/guest-screen")),
                      {QStringLiteral("--windowed"), QStringLiteral("1024x768")}, environment);
         window = runTool(QStringLiteral("xdotool"),
@@ -103,6 +105,13 @@ protected:
         xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("512"),
                  QStringLiteral("384")});
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    }
+
+    // pos-sim and the screen, which opens its pairing dialog.
+    void startUnpaired() {
+        ASSERT_NO_FATAL_FAILURE(startPosSim());
+        ASSERT_NO_FATAL_FAILURE(startScreen());
+        ASSERT_TRUE(waitScreen(QStringLiteral("checkConfig: нет привязки, открываем подключение")));
     }
 
     void xdotool(const QStringList& arguments) { runTool(QStringLiteral("xdotool"), arguments); }
@@ -136,6 +145,13 @@ protected:
     // The right code is in the field: confirm it, let the screen register and subscribe, close the
     // status dialog and let the till open an order; `home` keeps what the screen then shows.
     void confirmCodeAndOpenOrder() {
+        ASSERT_NO_FATAL_FAILURE(confirmCode());
+        // The status dialog closes on its backdrop.
+        click(QPoint(8, 8));
+        ASSERT_NO_FATAL_FAILURE(openOrder(QStringLiteral("order_anonymous_guest.json")));
+    }
+    // Confirmed, registered and subscribed: the status dialog shows the till.
+    void confirmCode() {
         const qsizetype beforeConfirm = screen.lines().size();
         ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("4_code_typed")));
         ASSERT_TRUE(posSim.waitFor(
@@ -155,13 +171,12 @@ protected:
                 .arg(literal(posTerminal))));
         ASSERT_TRUE(waitScreen(QStringLiteral("WidgetAlert: Создано окно ошибки. title\\[Вы подключены")));
         shot(QStringLiteral("6_status"));
-
-        // The status dialog closes on its backdrop. The till opens an order (the idle carousel has no
-        // staff controls); they come with a double tap.
-        click(QPoint(8, 8));
+    }
+    // The till opens an order (the idle carousel has no staff controls; they come with a double tap).
+    void openOrder(const QString& contextFile) {
         const qsizetype beforeOrder = screen.lines().size();
         posSim.write(QStringLiteral("context ") +
-                     sourcePath(QStringLiteral("tests/data/contexts/order_anonymous_guest.json")));
+                     sourcePath(QStringLiteral("tests/data/contexts/") + contextFile));
         ASSERT_TRUE(
             waitScreen(QStringLiteral(R"(Применяем app context .*orderOpened\[true\])"), beforeOrder));
         home = shot(QStringLiteral("7_home"));
@@ -171,6 +186,8 @@ protected:
     }
 
     QTemporaryDir work;
+    // Deployment settings of the screen, over the environment.
+    QProcessEnvironment settings;
     QString shotPrefix = QStringLiteral("pairing");
     QImage home;
     QString password;
@@ -182,9 +199,7 @@ protected:
 };
 
 TEST_F(PairingEndToEnd, PairsByCodeShowsTheStatusAndUnpairsBehindThePin) {
-    ASSERT_NO_FATAL_FAILURE(startPosSim());
-    ASSERT_NO_FATAL_FAILURE(startScreen());
-    ASSERT_TRUE(waitScreen(QStringLiteral("checkConfig: нет привязки, открываем подключение")));
+    ASSERT_NO_FATAL_FAILURE(startUnpaired());
 
     // A wrong code, typed without touching the screen: the field has the keyboard.
     shot(QStringLiteral("1_unpaired"));
@@ -236,9 +251,7 @@ TEST_F(PairingEndToEnd, PairsByCodeShowsTheStatusAndUnpairsBehindThePin) {
 
 TEST_F(PairingEndToEnd, TheDebugScreenOpensBehindThePinAndItsPresetChipRedesignsTheScreen) {
     shotPrefix = QStringLiteral("debug");
-    ASSERT_NO_FATAL_FAILURE(startPosSim());
-    ASSERT_NO_FATAL_FAILURE(startScreen());
-    ASSERT_TRUE(waitScreen(QStringLiteral("checkConfig: нет привязки, открываем подключение")));
+    ASSERT_NO_FATAL_FAILURE(startUnpaired());
     type(pairingCode);
     ASSERT_NO_FATAL_FAILURE(confirmCodeAndOpenOrder());
 
@@ -279,4 +292,89 @@ TEST_F(PairingEndToEnd, TheDebugScreenOpensBehindThePinAndItsPresetChipRedesigns
     const QPoint background(20, 750);
     EXPECT_GT(QColor(home.pixel(background)).lightnessF(), 0.7);
     EXPECT_LT(QColor(classic.pixel(background)).lightnessF(), 0.2);
+}
+
+TEST_F(PairingEndToEnd, StaffScreensLeftOpenCloseByThemselvesAndWhenAnOrderOpens) {
+    shotPrefix = QStringLiteral("staff");
+    settings.insert(QStringLiteral("GS_STAFF_SCREEN_TIMEOUT_MS"), QStringLiteral("3000"));
+    ASSERT_NO_FATAL_FAILURE(startUnpaired());
+    type(pairingCode);
+    ASSERT_NO_FATAL_FAILURE(confirmCode());
+
+    // Nobody touches the status dialog that pairing left open: it closes by itself.
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(close route \d+ \[status\] no touch or key for 3000 ms)")));
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(StaffScreenGuard: closed \[status\])")));
+    shot(QStringLiteral("7_status_closed_by_itself"));
+
+    // The debug screen, behind the PIN, closes when the till opens the next order.
+    ASSERT_NO_FATAL_FAILURE(openOrder(QStringLiteral("order_anonymous_guest.json")));
+    click(staffTap, 2);
+    shot(QStringLiteral("8_staff_controls"));
+    click(QPoint(1024 - 20 - 32 - 16 - 16, 38));
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(open route \d+ \[settings_pin\])")));
+    type(settingsPin);
+    ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("9_pin_typed")));
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(open route \d+ \[ScreenDebug\])")));
+    const qsizetype beforeOrder = screen.lines().size();
+    posSim.write(QStringLiteral("context ") +
+                 sourcePath(QStringLiteral("tests/data/contexts/order_loyalty_client.json")));
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(close route \d+ \[ScreenDebug\] order opened)"), beforeOrder));
+    shot(QStringLiteral("10_debug_closed_by_the_order"));
+}
+
+TEST_F(PairingEndToEnd, WrongPinsLockThePromptLongerEachTimeAndARestartKeepsTheCount) {
+    shotPrefix = QStringLiteral("lockout");
+    settings.insert(QStringLiteral("GS_SETTINGS_PIN_LOCKOUT_MS"), QStringLiteral("1500"));
+    ASSERT_NO_FATAL_FAILURE(startUnpaired());
+    type(pairingCode);
+    ASSERT_NO_FATAL_FAILURE(confirmCodeAndOpenOrder());
+
+    QRect confirm;
+    // The settings button, then the PIN prompt: its confirm button is found once.
+    const auto openPrompt = [&](qsizetype from) {
+        click(staffTap, 2);
+        shot(QStringLiteral("8_staff_controls"));
+        click(QPoint(1024 - 20 - 16, 38));
+        ASSERT_TRUE(waitScreen(QStringLiteral(R"(open route \d+ \[settings_pin\])"), from));
+        confirm = findFilled(shot(QStringLiteral("9_prompt")), QColor(0xFF, 0x1E, 0x1E));
+        ASSERT_GE(confirm.height(), 30) << "no confirm button on screen";
+    };
+    // A wrong PIN typed over what is there: a tap on the cells gives the input the keyboard back.
+    const auto typeWrongPin = [&] {
+        click(QPoint(512, 380));
+        QThread::msleep(300);
+        xdotool({QStringLiteral("key"), QStringLiteral("BackSpace"), QStringLiteral("BackSpace"),
+                 QStringLiteral("BackSpace"), QStringLiteral("BackSpace")});
+        type(QStringLiteral("1111"));
+        click(confirm.center());
+    };
+    ASSERT_NO_FATAL_FAILURE(openPrompt(0));
+    for (int attempt = 1; attempt <= 4; ++attempt) {
+        typeWrongPin();
+        ASSERT_TRUE(waitScreen(
+            QStringLiteral(R"(putString\[DialogSettingsPin.keyFailedAttempts\]\[%1\])").arg(attempt)));
+    }
+    typeWrongPin();
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(wrong PIN, attempts in a row\[5\], locked for\[1500 ms\])")));
+    shot(QStringLiteral("10_locked_after_five"));
+
+    // After the wait, the sixth wrong PIN locks twice as long; the prompt shows the time left.
+    QThread::msleep(1700);
+    typeWrongPin();
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(wrong PIN, attempts in a row\[6\], locked for\[3000 ms\])")));
+    QElapsedTimer locked;
+    locked.start();
+    shot(QStringLiteral("11_locked_after_six"));
+
+    // A restart forgives nothing: the next wrong PIN is the seventh.
+    screen.stop();
+    const qsizetype beforeRestart = screen.lines().size();
+    ASSERT_NO_FATAL_FAILURE(startScreen());
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(контекст применен .*orderOpened\[true\])"), beforeRestart));
+    ASSERT_NO_FATAL_FAILURE(openPrompt(beforeRestart));
+    QThread::msleep(std::max<qint64>(0, 3200 - locked.elapsed()));
+    typeWrongPin();
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(wrong PIN, attempts in a row\[7\], locked for\[6000 ms\])"),
+                           beforeRestart));
+    shot(QStringLiteral("12_locked_after_restart"));
 }

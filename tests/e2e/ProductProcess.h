@@ -39,6 +39,8 @@ public:
     // Ends the process (terminate, then kill) and waits for it.
     void stop() { m_child.stop(); }
     bool isRunning() const { return m_child.isRunning(); }
+    qint64 pid() const { return m_child.pid(); }
+    ChildProgram& child() { return m_child; }
 
     const QStringList& lines() const { return m_lines; }
     // The first line from `from` on that matches, waiting for it up to `timeout`.

@@ -169,8 +169,8 @@ void use(const AppContext& context) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Json json;
     try {
-        json = Json::parse(data, data + size);
-    } catch (const nlohmann::json::exception&) {
+        json = JsonReader::parse(std::string_view(reinterpret_cast<const char*>(data), size));
+    } catch (const JsonDecodeError&) {
         return 0;
     }
     const Verdict verdict = check(json, appContext);

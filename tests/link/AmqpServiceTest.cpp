@@ -83,8 +83,8 @@ TEST_F(AmqpServiceTest, AFullInboxPausesTheReadingAndKeepsTheConnectionAlive) {
     Broker::declareQueue(queue);
     auto settings = brokerSettings();
     settings.heartbeat = 1s;
-    settings.inboxCapacity = 1;
-    settings.read = [](const QByteArray& body) { return std::any(body.size()); };
+    settings.inboxBytes = 2; // full after "a" and "bb"
+    settings.read = [](const AmqpService::Delivery& delivery) { return std::any(delivery.body.size()); };
     AmqpService service(settings);
     QSignalSpy connected(&service, &AmqpService::connected);
     QSignalSpy disconnected(&service, &AmqpService::disconnected);
@@ -104,6 +104,46 @@ TEST_F(AmqpServiceTest, AFullInboxPausesTheReadingAndKeepsTheConnectionAlive) {
     Broker::publish(queue, "after");
     EXPECT_TRUE(waitUntil([&] { return messages.size() == bodies.size() + 1; }));
     EXPECT_TRUE(disconnected.isEmpty());
+    Broker::deleteQueue(queue);
+}
+
+// While the owner's thread is busy, a message that supersedes a waiting one takes the last place in
+// its stead, and the owner learns how many were dropped once per turn; a body over the limit
+// arrives cut, with its size.
+TEST_F(AmqpServiceTest, ANewerMessageSupersedesAWaitingOneAndABodyOverTheLimitArrivesCut) {
+    const QString queue = freshQueue();
+    Broker::declareQueue(queue);
+    auto settings = brokerSettings();
+    settings.maxBodyBytes = 8;
+    settings.read = [](const AmqpService::Delivery& delivery) { return std::any(delivery.body.left(1)); };
+    // "s…" replaces a waiting "s…", "o…" comes out of turn after one.
+    settings.succession = [](const std::any& waiting, const std::any& next) {
+        using enum AmqpService::Succession;
+        const auto older = std::any_cast<QByteArray>(waiting), newer = std::any_cast<QByteArray>(next);
+        if (older == "p" || newer == "p" || older == "x" || newer == "x")
+            return unrelated;
+        return newer == "s" ? replaces : outOfTurn;
+    };
+    AmqpService service(settings);
+    QSignalSpy connected(&service, &AmqpService::connected);
+    QSignalSpy messages(&service, &AmqpService::message);
+    QSignalSpy superseded(&service, &AmqpService::superseded);
+    service.connect();
+    ASSERT_TRUE(connected.wait(10000));
+    await(service.consume(queue, queue));
+    const QByteArray large(100, 'x');
+    Broker::publishAll(queue, {"s1", "p1", "s2", "s3", "o1", "p2", "s4", large});
+    QThread::sleep(1); // busy: everything waits in the inbox
+    ASSERT_TRUE(waitUntil([&] { return messages.size() == 5; }));
+    QStringList bodies;
+    for (const auto& message : messages)
+        bodies.push_back(QString::fromUtf8(message[0].value<AmqpService::Delivery>().body));
+    EXPECT_EQ(bodies, QStringList({"p1", "o1", "p2", "s4", "xxxxxxxx"}));
+    const auto cut = messages[4][0].value<AmqpService::Delivery>();
+    EXPECT_TRUE(cut.isCut());
+    EXPECT_EQ(cut.size, large.size());
+    ASSERT_EQ(superseded.size(), 1);
+    EXPECT_EQ(superseded[0][0].toInt(), 3);
     Broker::deleteQueue(queue);
 }
 

@@ -216,6 +216,57 @@ TEST_F(MessageFilterTest, ABaselineFromTheFutureIsResetAndTheMessageApplied) {
     EXPECT_EQ(counters().ignoredByReason.count(QStringLiteral("старое_сообщение")), 0);
 }
 
+// How a new message stands to a waiting one in the AMQP inbox: only a context of our till for us
+// replaces a waiting one, when it is not older and not from the suspicious future; another context
+// of that till comes out of turn; everything else is unrelated.
+TEST_F(MessageFilterTest, ANewerContextReplacesAWaitingContextOfTheSameTillOnly) {
+    using enum AmqpService::Succession;
+    const ServiceRabbit::Recipient us{local(), QStringLiteral("guest-screen-app"), pairedTerminal,
+                                      std::chrono::seconds(300)};
+    const auto read = [&](const Envelope& e) { return ServiceRabbit::read(body(e, local())); };
+    const Envelope waiting{.createdAtSeconds = -10};
+    const Envelope ping{.taskMethod = QStringLiteral("guest_screen_ping")};
+    const Envelope foreign{.contextTerminal = QStringLiteral("pos-2"), .createdAtSeconds = -10};
+    struct Case {
+        const char* name;
+        Envelope waiting;
+        Envelope next;
+        AmqpService::Succession succession;
+    };
+    const std::vector<Case> cases{
+        {"newer", waiting, {.createdAtSeconds = -5}, replaces},
+        {"as old", waiting, {.createdAtSeconds = -10}, replaces},
+        {"older", waiting, {.createdAtSeconds = -20}, outOfTurn},
+        {"299 s ahead", waiting, {.createdAtSeconds = 299}, replaces},
+        {"301 s ahead", waiting, {.createdAtSeconds = 301}, outOfTurn},
+        {"neither dated", {}, {}, replaces},
+        {"only the waiting one dated", waiting, {}, outOfTurn},
+        {"only the new one dated", {}, {.createdAtSeconds = -5}, outOfTurn},
+        {"a ping", waiting, ping, unrelated},
+        {"behind a ping", ping, {}, unrelated},
+        {"another till",
+         waiting,
+         {.contextTerminal = QStringLiteral("pos-2"), .createdAtSeconds = -5},
+         unrelated},
+        {"foreign waiting",
+         foreign,
+         {.contextTerminal = QStringLiteral("pos-2"), .createdAtSeconds = -5},
+         unrelated},
+        {"another screen",
+         waiting,
+         {.terminalId = QStringLiteral("other"), .createdAtSeconds = -5},
+         unrelated},
+        {"a configuration update", waiting, {.method = QStringLiteral("update_config")}, unrelated},
+    };
+    for (const Case& c : cases) {
+        const auto first = read(c.waiting); // before the next one: times are relative to now
+        EXPECT_EQ(ServiceRabbit::succession(first, read(c.next), us), c.succession) << c.name;
+    }
+    const auto broken = ServiceRabbit::read("{broken");
+    EXPECT_EQ(ServiceRabbit::succession(read(waiting), broken, us), unrelated);
+    EXPECT_EQ(ServiceRabbit::succession(broken, read(waiting), us), unrelated);
+}
+
 TEST_F(MessageFilterTest, ConfigurationUpdatesAndPingTasksTakeTheirOwnWay) {
     di.get<ServiceTerminals>().setData(ConnectResponse{});
     di.get<ServiceRabbit>().onMessage(

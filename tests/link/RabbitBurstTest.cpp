@@ -14,8 +14,9 @@ using namespace std::chrono_literals;
 
 using RabbitBurstTest = RabbitTest;
 
-// A till flooding the queue: every message is still filtered, in order, while the event loop keeps
-// turning, and the views rebuild once for many contexts, ending on the newest.
+// A till flooding the queue: contexts that newer ones replaced while they waited are skipped and
+// counted, every other message is filtered in order while the event loop keeps turning, and the
+// views rebuild once for many contexts, ending on the newest.
 TEST_F(RabbitBurstTest, AFloodIsFilteredInOrderWhileTheLoopTurnsAndViewsRebuildOncePerTurn) {
     timings->amqpInboxSlice = 2ms;
     await(di.get<ServiceTerminals>().sendConnect(false, false));
@@ -49,14 +50,14 @@ TEST_F(RabbitBurstTest, AFloodIsFilteredInOrderWhileTheLoopTurnsAndViewsRebuildO
         &view);
     // Stands for the frames: how many messages were handled between two turns of the loop.
     int turns = 0;
-    int handled = before.rabbitMessages;
+    int handled = before.contextUpdates;
     int mostPerTurn = 0;
     QTimer frame;
     frame.setInterval(0);
     QObject::connect(&frame, &QTimer::timeout, [&] {
         ++turns;
-        mostPerTurn = std::max(mostPerTurn, health.counters().rabbitMessages - handled);
-        handled = health.counters().rabbitMessages;
+        mostPerTurn = std::max(mostPerTurn, health.counters().contextUpdates - handled);
+        handled = health.counters().contextUpdates;
     });
     frame.start();
 
@@ -67,7 +68,11 @@ TEST_F(RabbitBurstTest, AFloodIsFilteredInOrderWhileTheLoopTurnsAndViewsRebuildO
     ASSERT_TRUE(waitUntil([&] { return shownLast == QStringLiteral("screen-1999"); }));
 
     const auto after = health.counters();
-    EXPECT_EQ(after.contextUpdates - before.contextUpdates, contexts);
+    // Counted as received, every context was applied or replaced while it waited.
+    EXPECT_LT(after.contextUpdates - before.contextUpdates, contexts);
+    EXPECT_TRUE(logContains(QStringLiteral("Пропущены контексты, замененные более новыми в очереди count[")));
+    EXPECT_EQ(after.ignoredByReason.printed(),
+              QStringLiteral("несовпадение_payload_terminal:1,старое_сообщение:1"));
     EXPECT_EQ(after.ignoredByReason.count(QStringLiteral("старое_сообщение")), 1);
     EXPECT_EQ(after.ignoredByReason.count(QStringLiteral("несовпадение_payload_terminal")), 1);
     EXPECT_EQ(after.rabbitDecodeErrors, before.rabbitDecodeErrors);

@@ -1,9 +1,12 @@
 #include "Broker.h"
 #include "RabbitTest.h"
+#include "RawAmqp.h"
 #include "Registry.h"
 #include "ServiceConnectionHealth.h"
 #include "ServiceRabbit.h"
 #include "ServiceTerminals.h"
+
+#include <QDateTime>
 
 using namespace std::chrono_literals;
 
@@ -71,4 +74,78 @@ TEST_F(RabbitListenTest, ALostBrokerIsADisconnectAndRecoveryConsumesAgain) {
     EXPECT_EQ(di.get<ServiceConnectionHealth>().counters().subscribeSuccessesBySource.count(
                   QStringLiteral("rabbit_reconnect")),
               1);
+}
+
+// Hostile bodies: each is refused with one bounded log line, nothing else is disturbed, and the next
+// context is shown.
+TEST_F(RabbitListenTest, DeepNestingAndAHugeBodyAreRefusedAndTheNextContextIsShown) {
+    await(di.get<ServiceTerminals>().sendConnect(false, false));
+    auto& health = di.get<ServiceConnectionHealth>();
+    const auto before = health.counters();
+    QByteArray huge = contextMessage(QStringLiteral("Huge"));
+    huge.insert(1, "\"padding\":\"" + QByteArray(16 * 1024 * 1024, 'x') + "\",");
+    Broker::publishAll(queue, {QByteArray(200000, '[') + QByteArray(200000, ']'), QByteArray(200000, '{'),
+                               huge, contextMessage(QStringLiteral("After"))});
+    ASSERT_TRUE(shows(QStringLiteral("After")));
+
+    const auto after = health.counters();
+    EXPECT_EQ(after.rabbitMessages - before.rabbitMessages, 4);
+    EXPECT_EQ(after.rabbitDecodeErrors - before.rabbitDecodeErrors, 2);
+    EXPECT_EQ(after.ignoredByReason.count(QStringLiteral("слишком_большое_сообщение")), 1);
+    const QStringList refused = logLines().filter(QStringLiteral("Отклонено сообщение больше предела"));
+    ASSERT_EQ(refused.size(), 1);
+    EXPECT_TRUE(refused[0].contains(QStringLiteral("size[%1] start[{\"padding\":\"xxx").arg(huge.size())))
+        << refused[0].left(300).toStdString();
+    EXPECT_LT(refused[0].size(), 400);
+    EXPECT_TRUE(logContains(QStringLiteral("refused: nested deeper than 64 levels")));
+    for (const QString& line : logLines())
+        EXPECT_LT(line.size(), 2 * 8000 + 300);
+}
+
+// The back end declares the screen's auto-delete queue at each registration, as the real one does.
+// A recovery stops the listener first so that the queue survives the registration; when the queue
+// is gone all the same it registers once more; it ends with the subscription; and contexts queued
+// before it that are older than the one shown are not applied over it.
+TEST_F(RabbitListenTest, ARecoveryKeepsTheQueueRegistersAgainOnceAndAppliesNoOlderContext) {
+    Broker::deleteQueue(queue);
+    const auto declareAutoDeleted = [this] {
+        amqp_connection_state_t connection = RawAmqp::open(Broker::port());
+        RawAmqp::declare(connection, queue.toUtf8());
+        amqp_connection_close(connection, AMQP_REPLY_SUCCESS);
+        amqp_destroy_connection(connection);
+    };
+    const auto at = [](int seconds) {
+        return QDateTime::currentDateTimeUtc().addSecs(seconds).toString(Qt::ISODateWithMs);
+    };
+    int connects = 0;
+    server.setScript([&](const RecordedRequest& request) {
+        if (request.target.endsWith("/connect")) {
+            // The first registration of the recovery finds the queue gone and declares nothing;
+            // the second declares it, with older contexts the till had queued.
+            if (++connects != 2)
+                declareAutoDeleted();
+            if (connects == 3)
+                Broker::publishAll(queue, {contextMessage(QStringLiteral("Old"), at(-60)),
+                                           contextMessage(QStringLiteral("Old"), at(-50))});
+        }
+        return backEnd(request);
+    });
+    await(di.get<ServiceTerminals>().sendConnect(false, false));
+    Broker::publish(queue, contextMessage(QStringLiteral("Newest"), at(-1)));
+    ASSERT_TRUE(shows(QStringLiteral("Newest")));
+
+    auto& health = di.get<ServiceConnectionHealth>();
+    const int received = health.counters().rabbitMessages;
+    await(di.get<ServiceRabbit>().recoverConnection());
+    EXPECT_EQ(connects, 3);
+    EXPECT_TRUE(logContains(QStringLiteral("Rabbit recoverConnection: очереди нет, повторная регистрация")));
+    EXPECT_TRUE(di.get<ServiceRabbit>().isConnected());
+    EXPECT_EQ(health.counters().subscribeSuccessesBySource.count(QStringLiteral("rabbit_reconnect")), 1);
+    // The older contexts arrive (one may replace the other while waiting) and are refused as old.
+    EXPECT_TRUE(waitUntil([&] { return health.counters().rabbitMessages == received + 2; }));
+    EXPECT_GE(health.counters().ignoredByReason.count(QStringLiteral("старое_сообщение")), 1);
+    EXPECT_FALSE(logContains(QStringLiteral("currentIikoScreen[Old]")));
+    EXPECT_TRUE(shows(QStringLiteral("Newest")));
+    Broker::publish(queue, contextMessage(QStringLiteral("After"), at(0)));
+    EXPECT_TRUE(shows(QStringLiteral("After")));
 }

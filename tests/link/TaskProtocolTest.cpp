@@ -162,8 +162,9 @@ TEST_F(TaskProtocolTest, APingStillInProcessAfterItsDeadlineRecoversOnce) {
     EXPECT_EQ(counters().pingErrors, 1);
     EXPECT_TRUE(
         logContains(QStringLiteral("Мониторинг подключения: ошибка ping [validation_timeout_in_process]")));
-    EXPECT_EQ(server.requestsTo("/terminals/api/v1/terminals/").size() - posted.size(),
-              1u); // one re-registration
+    // One re-registration, and the subscription that ends every recovery.
+    EXPECT_EQ(server.requestsTo("/terminals/api/v1/terminals/").size() - posted.size(), 2u);
+    EXPECT_EQ(server.requestsTo("/terminals/api/v1/terminals/pos-1/components/plugin/tasks").size(), 1u);
     EXPECT_TRUE(logContains(QStringLiteral("Rabbit recoverConnection: ошибка")));
 }
 

@@ -27,7 +27,7 @@ grep -q -- '^-rw-r----- .*\./etc/guest-screen/guest-screen.json$' <<<"$listing" 
 
 # Dependencies by Debian package name: the libraries found by dpkg-shlibdeps and the runtime parts.
 depends=$(dpkg-deb -f "$deb" Depends)
-for wanted in cage qt6-wayland qml6-module-qtquick librabbitmq4 libqt6quick6 fonts-roboto-unhinted; do
+for wanted in cage xwayland qt6-wayland qml6-module-qtquick librabbitmq4 libqt6quick6 fonts-roboto-unhinted; do
   grep -q -E "(^|, )$wanted( |,|$)" <<<"$depends" || fail "Depends lacks $wanted: $depends"
 done
 control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t)

@@ -9,9 +9,10 @@
 namespace {
 // Kept out of line, so that the backtrace has a frame of this program's own.
 [[gnu::noinline]] void crash(const char* how) {
-    if (std::strcmp(how, "null") == 0) {
-        volatile int* nothing = nullptr;
-        *nothing = 1;
+    if (std::strcmp(how, "unmapped") == 0) {
+        // Not null: the sanitizer tree would report a null store as undefined behaviour first.
+        volatile int* unmapped = reinterpret_cast<int*>(8);
+        *unmapped = 1;
     } else if (std::strcmp(how, "abort") == 0) {
         std::abort();
     } else if (std::strcmp(how, "divide") == 0) {

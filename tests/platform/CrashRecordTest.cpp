@@ -13,7 +13,7 @@ TEST(CrashRecord, EachCrashSignalLeavesARecordAndStillEndsTheProgram) {
         int signal;
         const char* name;
     };
-    const Case cases[] = {{"null", SIGSEGV, "SIGSEGV"},
+    const Case cases[] = {{"unmapped", SIGSEGV, "SIGSEGV"},
                           {"abort", SIGABRT, "SIGABRT"},
                           {"divide", SIGFPE, "SIGFPE"},
                           {"bus", SIGBUS, "SIGBUS"},

@@ -35,6 +35,10 @@ void ChildProgram::write(const QString& line) {
     m_process.write((line + QLatin1Char('\n')).toUtf8());
 }
 
+bool ChildProgram::waitForExit(std::chrono::milliseconds timeout) {
+    return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(int(timeout.count()));
+}
+
 void ChildProgram::stop() {
     if (m_process.state() == QProcess::NotRunning)
         return;

@@ -27,6 +27,11 @@ public:
     void stop();
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
     qint64 pid() const { return m_process.processId(); }
+    // Waits up to `timeout` for the program to end by itself; false when it still runs.
+    bool waitForExit(std::chrono::milliseconds timeout);
+    // How it ended: the exit code, or the signal's number when it was killed by one.
+    int exitCode() const { return m_process.exitCode(); }
+    bool crashed() const { return m_process.exitStatus() == QProcess::CrashExit; }
 
     // How many lines came so far: a mark to wait from.
     qint64 lineCount() const { return m_count; }

@@ -1,3 +1,4 @@
+#include "AppTranslates.h"
 #include "DebugNavigation.h"
 #include "DebugPayload.h"
 #include "DialogSettingsPinState.h"
@@ -15,6 +16,7 @@
 #include "ToolsFlushbar.h"
 #include "ToolsNavigator.h"
 #include "ToolsProgressIndicator.h"
+#include "ToolsShare.h"
 #include "ToolsStorage.h"
 #include "UiTestSupport.h"
 #include "UnhandledErrors.h"
@@ -22,9 +24,11 @@
 #include "WidgetToolsFigmaState.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 #include <cmath>
 
@@ -115,6 +119,76 @@ TEST_F(DebugScreensTest, AConfigurationLoadsFromTheServiceAndAFailureChangesNoth
     EXPECT_TRUE(waitUntil([] { return !di.get<ToolsProgressIndicator>().isVisible(); }));
 }
 
+TEST_F(DebugScreensTest, TheStoredKeyGoesOnlyToTheServiceItWasStoredWith) {
+    LoopbackHttpServer first;
+    LoopbackHttpServer second;
+    first.answer(200, R"({"general_config": {"config": {"preset": "classic"}}})");
+    second.answer(200, R"({"general_config": {"config": {"preset": "modern"}}})");
+    const QString key = QStringLiteral("Api-Key abcd1234.0123456789abcdef0123456789abcdef");
+    {
+        ScreenDebugState state;
+        state.setProperty("debugUrlField", first.url(QStringLiteral("/api/v01/config-app/guest/")));
+        state.setProperty("debugSecretField", key);
+        await(state.loadConfig());
+        ASSERT_TRUE(first.lastRequestHead().contains("Authorization: " + key.toUtf8()));
+    }
+    // Opened again: the key is not shown, only whose it is; the same service gets it again.
+    ScreenDebugState state;
+    EXPECT_EQ(state.property("debugSecretField").toString(), QString());
+    EXPECT_EQ(state.storedSecretHint(),
+              QStringLiteral("Ключ сохранен для ") + ServiceHalvexBuildConfig::serviceOf(first.url({})));
+    state.setProperty("debugUrlField", first.url(QStringLiteral("/api/v01/config-app/other/")));
+    await(state.loadConfig());
+    EXPECT_EQ(first.requestCount(), 2);
+    EXPECT_TRUE(first.lastRequestHead().contains("Authorization: " + key.toUtf8()));
+
+    // Another service: nothing is sent until a key is typed for it.
+    state.setProperty("debugUrlField", second.url(QStringLiteral("/api/v01/config-app/guest/")));
+    await(state.loadConfig());
+    EXPECT_EQ(second.requestCount(), 0);
+    EXPECT_EQ(di.get<ToolsFlushbar>().text(), "Введите ключ: сохраненный ключ принадлежит другому адресу");
+    EXPECT_TRUE(design().designConfig().isClassic());
+    const QString otherKey = QStringLiteral("Api-Key wxyz9876.fedcba9876543210fedcba9876543210");
+    state.setProperty("debugSecretField", otherKey);
+    await(state.loadConfig());
+    EXPECT_TRUE(second.lastRequestHead().contains("Authorization: " + otherKey.toUtf8()));
+    EXPECT_FALSE(second.lastRequestHead().contains(key.toUtf8()));
+    EXPECT_TRUE(design().designConfig().isModern());
+}
+
+TEST_F(DebugScreensTest, TheBuiltInConfigurationAppliesInPlaceAndTheScreenStaysOpen) {
+    writeAsset(QStringLiteral("build_config.json"),
+               R"({"general_config": {"config": {"preset": "modern"}}})");
+    LoopbackHttpServer service;
+    service.answer(
+        200,
+        R"({"general_config": {"config": {"preset": "classic"}}, "texts_model": {"settingsPinTitle": "ПИН"}})");
+    showAppShell();
+    openDebugScreen();
+    auto* state = item(QStringLiteral("ScreenDebug"))->findChild<ScreenDebugState*>();
+    ASSERT_TRUE(state);
+    state->setProperty("debugUrlField", service.url(QStringLiteral("/api/v01/config-app/guest/")));
+    state->setProperty("debugSecretField",
+                       QStringLiteral("Api-Key abcd1234.0123456789abcdef0123456789abcdef"));
+    await(state->loadConfig());
+    ASSERT_TRUE(design().designConfig().isClassic());
+    ASSERT_EQ(AppTranslates::toString(AppTranslates::Key::settingsPinTitle), "ПИН");
+
+    QSignalSpy quit(m_engine.get(), &QQmlEngine::quit);
+    click(settledItem(QStringLiteral("builtInConfig")));
+    EXPECT_TRUE(design().designConfig().isModern());
+    EXPECT_EQ(AppTranslates::toString(AppTranslates::Key::settingsPinTitle), "Введите пинкод");
+    EXPECT_FALSE(buildConfig().useBackEndConfig);
+    EXPECT_FALSE(
+        di.get<ToolsStorage>().getStringNullable(QStringLiteral("ServiceHalvexAdapter.keyDebugUrl")));
+    EXPECT_FALSE(
+        di.get<ToolsStorage>().getStringNullable(QStringLiteral("ServiceHalvexAdapter.keyDebugSecret")));
+    EXPECT_EQ(di.get<ToolsFlushbar>().text(), "Встроенный конфиг применен");
+    QTest::qWait(100);
+    EXPECT_EQ(quit.count(), 0);
+    EXPECT_EQ(routeName(), "ScreenDebug");
+}
+
 TEST_F(DebugScreensTest, TheLogViewerOpensOnHttpLinesAndItsChipsFilter) {
     TaggedLogger::info(QStringLiteral("Request"),
                        QStringLiteral("=> [GET http://h/api/v1/tasks/t-1] headers[{}] data[]"));
@@ -148,8 +222,9 @@ TEST_F(DebugScreensTest, TheLogViewerOpensOnHttpLinesAndItsChipsFilter) {
                     .toString()
                     .contains(QStringLiteral("<b>plain</b>")));
 
-    const QString exported = dataDir() + QStringLiteral("/logs.txt");
-    ASSERT_TRUE(logs.exportTo(exported));
+    const QString exported = logs.exportPath();
+    EXPECT_TRUE(exported.startsWith(dataDir() + QStringLiteral("/documents/exports/logs-")));
+    ASSERT_TRUE(logs.exportLogs());
     QFile file(exported);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(file.readAll());
@@ -198,15 +273,60 @@ TEST_F(DebugScreensTest, TheTreeExpandsAndMarksSearchOccurrences) {
     EXPECT_EQ(tree.exportText(), samplePayload()->toFilteredText(QStringLiteral("чай")));
 }
 
-TEST_F(DebugScreensTest, TheDataViewerExportsTheFilteredTextToDebugTxt) {
+TEST_F(DebugScreensTest, TheDataViewerExportsTheFilteredTextIntoTheExportsFolder) {
     showAppShell();
     launchGuarded(DebugNavigation::openScreenDebugData(QVariant::fromValue(samplePayload())));
     ASSERT_TRUE(settledItem(QStringLiteral("ScreenDebugData")));
     saveArtifact(QStringLiteral("debug_data"));
     click(settledItem(QStringLiteral("export")));
-    QFile file(dataDir() + QStringLiteral("/documents/debug.txt"));
+    const QStringList exports = QDir(ToolsShare::exportsDir()).entryList({QStringLiteral("debug-*.txt")});
+    ASSERT_EQ(exports.size(), 1);
+    QFile file(ToolsShare::exportsDir() + QLatin1Char('/') + exports[0]);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(file.readAll()), samplePayload()->toFilteredText(QString()));
+}
+
+TEST_F(DebugScreensTest, AnExportNeverReplacesAFileNeverLeavesItsFolderAndTheNewestTwentyStay) {
+    ScreenLogsState logs;
+    QDir().mkpath(ToolsShare::exportsDir());
+    const auto write = [](const QString& path, const QByteArray& content) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    // The name the screen offers is taken: by a file, then by a link that leads out of the folder.
+    const QString taken = logs.exportPath();
+    write(taken, "kept");
+    const QString outside = dataDir() + QStringLiteral("/outside.txt");
+    const QString link = logs.exportPath();
+    ASSERT_NE(link, taken);
+    ASSERT_TRUE(QFile::link(outside, link));
+    const QString fresh = logs.exportPath();
+    ASSERT_TRUE(logs.exportLogs());
+    EXPECT_TRUE(QFile::exists(fresh));
+    QFile kept(taken);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "kept");
+    EXPECT_FALSE(QFile::exists(outside));
+
+    // Many exports later only the twenty newest are there; files of other names stay.
+    write(ToolsShare::exportsDir() + QStringLiteral("/notes.txt"), "mine");
+    for (int i = 0; i < 25; ++i)
+        ASSERT_FALSE(ToolsShare::writeExport(QStringLiteral("debug"), QStringLiteral("%1").arg(i), 1000 + i)
+                         .isEmpty());
+    const QStringList left = QDir(ToolsShare::exportsDir()).entryList(QDir::Files | QDir::System, QDir::Name);
+    EXPECT_EQ(left.size(), ToolsShare::keptExports + 1);
+    EXPECT_TRUE(left.contains(QStringLiteral("notes.txt")));
+    EXPECT_TRUE(left.contains(QStringLiteral("debug-1024.txt")));
+    EXPECT_FALSE(left.contains(QStringLiteral("debug-1004.txt")));
+
+    // A link in place of the folder is refused: nothing is written where it leads.
+    QDir(ToolsShare::exportsDir()).removeRecursively();
+    const QString elsewhere = dataDir() + QStringLiteral("/elsewhere");
+    QDir().mkpath(elsewhere);
+    ASSERT_TRUE(QFile::link(elsewhere, ToolsShare::exportsDir()));
+    EXPECT_FALSE(logs.exportLogs());
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
 }
 
 TEST_F(DebugScreensTest, TheOverlayIconTapsToTheDataAndLongPressesToTheDebugScreen) {

@@ -234,7 +234,7 @@ TEST_F(PairingDialogsTest, UnpairingAsksFirstThenLeavesOnlyTheNonCancelablePairi
     running = DialogStatus::show();
     ASSERT_TRUE(waitForRoutes({QStringLiteral("status")}));
     pressAlert(QStringLiteral("primaryButton"));
-    ASSERT_TRUE(waitForRoutes({QStringLiteral("alert")}));
+    ASSERT_TRUE(waitForRoutes({QStringLiteral("disconnect")}));
     EXPECT_EQ(shownMessage(), QStringLiteral("Вы хотите отключить терминал в ресторане Кафе"));
     saveArtifact(QStringLiteral("dialog_disconnect_confirmation"));
     pressAlert(QStringLiteral("secondaryButton"));
@@ -244,7 +244,7 @@ TEST_F(PairingDialogsTest, UnpairingAsksFirstThenLeavesOnlyTheNonCancelablePairi
     running = DialogStatus::show();
     ASSERT_TRUE(waitForRoutes({QStringLiteral("status")}));
     pressAlert(QStringLiteral("primaryButton"));
-    ASSERT_TRUE(waitForRoutes({QStringLiteral("alert")}));
+    ASSERT_TRUE(waitForRoutes({QStringLiteral("disconnect")}));
     pressAlert(QStringLiteral("primaryButton"));
     ASSERT_TRUE(waitForRoutes({QStringLiteral("connect")}));
     EXPECT_EQ(unpairCalls, 1);

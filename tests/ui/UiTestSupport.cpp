@@ -129,7 +129,7 @@ QQuickItem* UiTest::settledItem(const QString& objectName) {
     const bool settled = waitUntil([&] {
         QQuickItem* now = item(objectName);
         const QPointF nowPlace = now ? now->mapToScene(QPointF(0, 0)) : QPointF();
-        if (now != found || nowPlace != place || !now->isVisible() || now->width() <= 0) {
+        if (!now || now != found || nowPlace != place || !now->isVisible() || now->width() <= 0) {
             found = now;
             place = nowPlace;
             still.start();

@@ -9,7 +9,7 @@
 void logMessage(LogLevel level, const QString& message, std::optional<QString> error) {
     if (!di.isRegistered<Logger>()) {
         // Before the logger is set up (or after it is gone) a line still reaches the console.
-        std::fprintf(stderr, "%s\n", message.toUtf8().constData());
+        std::fprintf(stderr, "%s\n", Logger::bounded(message).toUtf8().constData());
         return;
     }
     di.get<Logger>().log(level, message, std::move(error));

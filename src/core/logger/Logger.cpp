@@ -25,8 +25,18 @@ void Logger::deliver(LogOutput& output, const OutputEvent& event) {
     }
 }
 
+QString Logger::bounded(const QString& text) {
+    if (text.size() <= maxLineLength)
+        return text;
+    return text.left(maxLineLength) +
+           QStringLiteral("… [%1 more characters cut]").arg(text.size() - maxLineLength);
+}
+
 void Logger::log(LogLevel level, const QString& message, std::optional<QString> error) {
-    OutputEvent event{LogEvent{level, message, std::move(error), std::chrono::system_clock::now()}, {}};
+    if (error)
+        error = bounded(*error);
+    OutputEvent event{LogEvent{level, bounded(message), std::move(error), std::chrono::system_clock::now()},
+                      {}};
     event.lines.push_back(SupportPrinter::print(event.origin));
     std::lock_guard lock(m_mutex);
     if (m_console) {
@@ -41,7 +51,8 @@ void Logger::log(LogLevel level, const QString& message, std::optional<QString> 
 }
 
 void Logger::replay(const QString& text) {
-    OutputEvent event{LogEvent{LogLevel::info, text, std::nullopt, std::chrono::system_clock::now()}, {}};
+    OutputEvent event{LogEvent{LogLevel::info, bounded(text), std::nullopt, std::chrono::system_clock::now()},
+                      {}};
     event.lines.push_back(SupportPrinter::print(event.origin));
     std::lock_guard lock(m_mutex);
     deliver(*m_ring, event);

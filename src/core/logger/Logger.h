@@ -16,6 +16,12 @@ public:
     Logger(std::shared_ptr<LimitedConsoleOutput> ring, std::shared_ptr<LimitedFileOutput> file,
            std::vector<std::shared_ptr<LogOutput>> additional, bool console);
 
+    // Longer messages and errors are cut to this many characters, with a marker saying how many
+    // were dropped: one huge line must not fill the ring, the file or a log shipment.
+    static constexpr qsizetype maxLineLength = 8000;
+    // The text as it is logged: whole, or cut to `maxLineLength` with the marker.
+    static QString bounded(const QString& text);
+
     void log(LogLevel level, const QString& message, std::optional<QString> error = std::nullopt);
     // Prints a line again into the ring and the file only; used when the logger is rebuilt, so that
     // the additional outputs do not receive the history twice.

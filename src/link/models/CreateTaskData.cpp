@@ -18,23 +18,24 @@ std::optional<CreateTaskData::Time> CreateTaskData::parseDateTime(const QString&
     return Time(std::chrono::milliseconds(time.toMSecsSinceEpoch())) + std::chrono::microseconds(micros);
 }
 
-CreateTaskData CreateTaskData::fromJson(const JsonReader& reader) {
+CreateTaskData CreateTaskData::fromJson(Json json, const QString& path) {
+    const JsonReader reader(json, path);
     CreateTaskData task;
     task.readEnvelope(reader, Missing::ReadsEmpty);
-    const Json* payload = reader.has("payload") ? &reader.raw("payload") : nullptr;
-    if (task.isGsUpdateContext()) {
-        // A missing, empty or non-object payload is the default context. The context read is all
-        // that is kept: a copy of a large payload's tree would cost more than reading it.
-        const bool readable = payload && payload->is_object() && !payload->empty();
-        task.context = readable ? AppContext::fromJson(reader.object("payload")) : AppContext{};
-    } else if (payload) {
-        task.payload = *payload;
-    }
     task.createdAtText = reader.optionalString("created_at");
     if (task.createdAtText) {
         task.createdAt = parseDateTime(*task.createdAtText);
         if (!task.createdAt)
             JsonReader::fail(reader.pathOf("created_at"), "an ISO 8601 date-time", &reader.raw("created_at"));
+    }
+    const Json* payload = reader.has("payload") ? &reader.raw("payload") : nullptr;
+    if (task.isGsUpdateContext()) {
+        // A missing, empty or non-object payload is the default context. The context read is all
+        // that is kept.
+        const bool readable = payload && payload->is_object() && !payload->empty();
+        task.context = readable ? AppContext::fromJson(reader.object("payload")) : AppContext{};
+    } else if (payload) {
+        task.payload = std::move(json["payload"]);
     }
     return task;
 }

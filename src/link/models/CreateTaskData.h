@@ -21,7 +21,8 @@ public:
     bool isGuestScreenPing() const { return method == QLatin1String("guest_screen_ping"); }
 
     // Throws JsonDecodeError for a value of a wrong kind, an unreadable context or a bad "created_at".
-    static CreateTaskData fromJson(const JsonReader& reader);
+    // The object at `path` is taken, so that a payload kept as received is moved, not copied.
+    static CreateTaskData fromJson(Json json, const QString& path);
     // ISO 8601 with or without a zone (without one it is local time), its fraction read to the
     // microsecond; absent when not a date-time.
     static std::optional<Time> parseDateTime(const QString& text);

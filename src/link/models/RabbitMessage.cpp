@@ -8,15 +8,16 @@ std::pair<QString, QString> RabbitMessage::addressee() const {
     return {};
 }
 
-RabbitMessage RabbitMessage::fromJson(const JsonReader& reader) {
+RabbitMessage RabbitMessage::fromJson(Json json) {
+    const JsonReader reader(json);
     RabbitMessage message;
     message.method = reader.string("method");
     const JsonReader data = reader.object("data");
     if (message.method == QLatin1String("create_task"))
-        message.data = CreateTaskData::fromJson(data);
+        message.data = CreateTaskData::fromJson(std::move(json["data"]), data.path());
     else if (message.isConfigUpdate())
         message.data = UpdateConfigData::fromJson(data);
     else
-        message.data = data.json();
+        message.data = std::move(json["data"]);
     return message;
 }

@@ -19,5 +19,6 @@ public:
     // The terminal id and component the message is addressed to; empty for unknown methods.
     std::pair<QString, QString> addressee() const;
 
-    static RabbitMessage fromJson(const JsonReader& reader);
+    // Takes the decoded body: its subtrees are moved into the message, not copied.
+    static RabbitMessage fromJson(Json json);
 };

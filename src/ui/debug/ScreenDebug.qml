@@ -11,7 +11,6 @@ Rectangle {
 
     ScreenDebugState {
         id: debugState
-        onQuitRequested: Qt.quit()
     }
     Flickable {
         objectName: "scroll"
@@ -107,6 +106,7 @@ Rectangle {
                         objectName: "debugSecret"
                         width: parent.width
                         label: "Secret"
+                        hint: debugState.storedSecretHint
                         obscured: true
                         text: debugState.debugSecretField
                         onEdited: text => debugState.debugSecretField = text

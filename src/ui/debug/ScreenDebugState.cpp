@@ -15,7 +15,6 @@
 #include "ToolsStorage.h"
 #include "UnhandledErrors.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
 
@@ -43,7 +42,6 @@ ScreenDebugState::ScreenDebugState(QObject* parent)
     : QObject(parent) {
     auto& storage = di.get<ToolsStorage>();
     m_debugUrlField = storage.getString(keyDebugUrl);
-    m_debugSecretField = storage.getString(keyDebugSecret);
     m_figmaUrl = di.get<ToolsFigma>().getFigmaUrl();
     m_slowUrlField = debug().getSlowRequestsUrl();
     m_slowMsField = debug().getSlowRequestsMs();
@@ -117,10 +115,38 @@ void ScreenDebugState::startLoadConfig() {
     launchGuarded(loadConfig());
 }
 
+QString ScreenDebugState::storedSecretHint() const {
+    auto& storage = di.get<ToolsStorage>();
+    if (storage.getString(keyDebugSecret).isEmpty())
+        return QString();
+    return QStringLiteral("Ключ сохранен для %1")
+        .arg(ServiceHalvexBuildConfig::serviceOf(storage.getString(keyDebugUrl)));
+}
+
+// The key typed, or the stored one when the address names the service it was stored with.
+std::optional<QString> ScreenDebugState::secretFor(const QString& url) const {
+    if (!m_debugSecretField.isEmpty())
+        return m_debugSecretField;
+    auto& storage = di.get<ToolsStorage>();
+    const QString service = ServiceHalvexBuildConfig::serviceOf(url);
+    if (!service.isEmpty() && service == ServiceHalvexBuildConfig::serviceOf(storage.getString(keyDebugUrl)))
+        return storage.getString(keyDebugSecret);
+    return std::nullopt;
+}
+
 QCoro::Task<void> ScreenDebugState::loadConfig() {
     QPointer<ScreenDebugState> self(this);
     const QString url = m_debugUrlField;
-    const QString secret = m_debugSecretField;
+    const std::optional<QString> found = secretFor(url);
+    if (!found) {
+        logE(QStringLiteral("Failed update build config"),
+             QStringLiteral("the stored key belongs to another service: type the key for %1")
+                 .arg(ServiceHalvexBuildConfig::serviceOf(url)));
+        di.get<ToolsFlushbar>().showError(
+            QStringLiteral("Введите ключ: сохраненный ключ принадлежит другому адресу"));
+        co_return;
+    }
+    const QString secret = *found;
     auto& progress = di.get<ToolsProgressIndicator>();
     const QString progressKey = progress.show(false);
     try {
@@ -135,8 +161,11 @@ QCoro::Task<void> ScreenDebugState::loadConfig() {
         storage.putString(keyDebugSecret, secret);
         service.setBuildConfig(std::move(config));
         designUpdated();
-        if (self)
+        if (self) {
+            self->m_debugSecretField.clear();
+            Q_EMIT self->fieldsChanged();
             Q_EMIT self->changed();
+        }
         di.get<ToolsFlushbar>().showMessage(QStringLiteral("Конфиг обновлен"));
     } catch (const std::exception& error) {
         progress.hide(progressKey);
@@ -155,9 +184,14 @@ void ScreenDebugState::useBuiltInConfig() {
     m_debugSecretField.clear();
     Q_EMIT fieldsChanged();
     service.useBackEndConfig = false;
-    launchGuarded(service.init());
+    if (service.initFromFile()) {
+        designUpdated();
+        di.get<ToolsFlushbar>().showMessage(QStringLiteral("Встроенный конфиг применен"));
+    } else {
+        di.get<ToolsFlushbar>().showError(
+            QStringLiteral("Не удалось применить встроенный конфиг. Ошибка в логах"));
+    }
     Q_EMIT changed();
-    Q_EMIT quitRequested();
 }
 
 void ScreenDebugState::setFigmaUrl(const QString& url) {

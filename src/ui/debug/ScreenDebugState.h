@@ -4,10 +4,12 @@
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 // The debug screen: forced preset and theme, the build configuration from the configuration service,
 // the design mock-up controls, slow requests, the log file and the reset. Field values are read from
-// the settings store when the screen opens and every change is written at once.
+// the settings store when the screen opens (the stored access key excepted: it is never shown) and
+// every change is written at once.
 class ScreenDebugState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -24,7 +26,10 @@ class ScreenDebugState : public QObject {
     /** @brief "Использовать встроенный конфиг" is offered. */
     Q_PROPERTY(bool canUseBuiltInConfig READ canUseBuiltInConfig NOTIFY changed)
     Q_PROPERTY(QString debugUrlField MEMBER m_debugUrlField NOTIFY fieldsChanged)
+    /** @brief A key typed for this load; empty to use the one stored with the address's service. */
     Q_PROPERTY(QString debugSecretField MEMBER m_debugSecretField NOTIFY fieldsChanged)
+    /** @brief Which service the stored key belongs to; empty when none is stored. */
+    Q_PROPERTY(QString storedSecretHint READ storedSecretHint NOTIFY fieldsChanged)
     Q_PROPERTY(QString figmaUrl READ figmaUrl WRITE setFigmaUrl NOTIFY changed)
     Q_PROPERTY(bool figmaEnabled READ figmaEnabled WRITE setFigmaEnabled NOTIFY changed)
     Q_PROPERTY(bool slowRequests READ slowRequests WRITE setSlowRequests NOTIFY changed)
@@ -48,12 +53,16 @@ public:
     bool useDefaultConfig() const;
     void setUseDefaultConfig(bool value);
     bool canUseBuiltInConfig() const;
-    // Loads the build configuration of the two fields from the configuration service behind the
-    // progress overlay; a failure is logged and shown as a toast, leaving everything as it was.
+    // Loads the build configuration of the address field from the configuration service behind the
+    // progress overlay, with the key typed, or else the key stored with that same service: a stored
+    // key never goes to another host. A failure is logged and shown as a toast, leaving everything
+    // as it was.
     QCoro::Task<void> loadConfig();
     Q_INVOKABLE void startLoadConfig();
-    // Back to the configuration of the program's asset; the program is asked to close.
+    // Back to the configuration of the program's asset, applied at once (design and texts); the
+    // stored address and key are forgotten.
     Q_INVOKABLE void useBuiltInConfig();
+    QString storedSecretHint() const;
 
     QString figmaUrl() const { return m_figmaUrl; }
     void setFigmaUrl(const QString& url);
@@ -75,11 +84,10 @@ public:
 Q_SIGNALS:
     void changed();
     void fieldsChanged();
-    // The application should close (after going back to the built-in configuration).
-    void quitRequested();
 
 private:
     static void designUpdated();
+    std::optional<QString> secretFor(const QString& url) const;
 
     QString m_debugUrlField;
     QString m_debugSecretField;

@@ -153,7 +153,7 @@ Rectangle {
             }
         }
     }
-    // The save-file dialog of the export: the proposed path, editable.
+    // The save dialog of the export: the folder and the name the program chose, not editable.
     Rectangle {
         id: saveDialog
         objectName: "saveDialog"
@@ -161,7 +161,6 @@ Rectangle {
         visible: false
         color: Qt.rgba(0, 0, 0, 0.7)
         function open() {
-            pathField.text = logs.proposedExportPath;
             visible = true;
         }
         MouseArea {
@@ -187,12 +186,14 @@ Rectangle {
                     font.family: DebugLook.font
                     font.pixelSize: 18
                 }
-                DebugField {
-                    id: pathField
+                Text {
                     objectName: "exportPath"
                     width: parent.width
-                    textSize: 16
-                    onEdited: value => text = value
+                    text: logs.exportPath
+                    wrapMode: Text.WrapAnywhere
+                    color: "white"
+                    font.family: DebugLook.font
+                    font.pixelSize: 16
                 }
                 Row {
                     spacing: 16
@@ -204,7 +205,7 @@ Rectangle {
                         objectName: "save"
                         text: "Save"
                         onClicked: {
-                            if (pathField.text !== "" && logs.exportTo(pathField.text))
+                            if (logs.exportLogs())
                                 saveDialog.visible = false;
                         }
                     }

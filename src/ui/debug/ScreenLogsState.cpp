@@ -1,6 +1,5 @@
 #include "ScreenLogsState.h"
 
-#include "AppPaths.h"
 #include "FileSource.h"
 #include "LimitedConsoleOutput.h"
 #include "LimitedFileOutput.h"
@@ -14,7 +13,7 @@
 
 #include <QClipboard>
 #include <QDateTime>
-#include <QFile>
+#include <QDir>
 #include <QGuiApplication>
 #include <algorithm>
 
@@ -155,7 +154,7 @@ void ScreenLogsState::copy(int row) {
 
 void ScreenLogsState::share(int row) {
     if (const LogItem* item = itemAt(row))
-        ToolsShare::shareText(QStringLiteral("log_line.txt"), item->rawText);
+        ToolsShare::shareText(QStringLiteral("log_line"), item->rawText);
 }
 
 QVariant ScreenLogsState::details(int row) const {
@@ -183,15 +182,15 @@ QString ScreenLogsState::exportText() const {
     return text;
 }
 
-QString ScreenLogsState::proposedExportPath() const {
-    return AppPaths::documentsDir() + QStringLiteral("/logs-%1.txt").arg(m_openedAt);
+QString ScreenLogsState::exportPath() const {
+    return QDir::toNativeSeparators(ToolsShare::freeExportPath(QStringLiteral("logs"), m_openedAt));
 }
 
-bool ScreenLogsState::exportTo(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(exportText().toUtf8()) < 0) {
-        logE(QStringLiteral("ScreenLogs"), file.errorString());
-        di.get<ToolsFlushbar>().showError(file.errorString());
+bool ScreenLogsState::exportLogs() {
+    const QString path = ToolsShare::writeExport(QStringLiteral("logs"), exportText(), m_openedAt);
+    Q_EMIT exportPathChanged();
+    if (path.isEmpty()) {
+        di.get<ToolsFlushbar>().showError(QStringLiteral("Не удалось сохранить логи"));
         return false;
     }
     di.get<ToolsFlushbar>().showMessage(QStringLiteral("Saved"));

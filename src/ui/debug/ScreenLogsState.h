@@ -19,8 +19,8 @@ class ScreenLogsState : public QAbstractListModel {
     /** @brief One entry per tag: {"tag", "state": "shown" | "hidden" | "none"}. */
     Q_PROPERTY(QVariantList chips READ chips NOTIFY filterChanged)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY filterChanged)
-    /** @brief The file name the export proposes: "logs-{millisecondsSinceEpoch}.txt". */
-    Q_PROPERTY(QString proposedExportPath READ proposedExportPath CONSTANT)
+    /** @brief Where the export goes: the exports folder and "logs-{millisecondsSinceEpoch}.txt". */
+    Q_PROPERTY(QString exportPath READ exportPath NOTIFY exportPathChanged)
 
 public:
     enum Role {
@@ -41,7 +41,7 @@ public:
     QVariantList chips() const;
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString& text);
-    QString proposedExportPath() const;
+    QString exportPath() const;
 
     // Adds the file's lines and the headings, then shows request lines only.
     Q_INVOKABLE void onFirstFrame();
@@ -54,8 +54,9 @@ public:
     Q_INVOKABLE void share(int row);
     // Code, headers and body of a request entry, for the structured view.
     Q_INVOKABLE QVariant details(int row) const;
-    // Writes every entry (not only the shown ones) to `path`, one line each; false on failure.
-    Q_INVOKABLE bool exportTo(const QString& path);
+    // Writes every entry (not only the shown ones), one line each, as a new file at `exportPath`;
+    // false on failure.
+    Q_INVOKABLE bool exportLogs();
     QString exportText() const;
 
     const std::vector<LogItem>& items() const { return m_items; }
@@ -68,6 +69,7 @@ public:
 Q_SIGNALS:
     void tagsChanged();
     void filterChanged();
+    void exportPathChanged();
 
 private:
     bool matches(const LogItem& item) const;

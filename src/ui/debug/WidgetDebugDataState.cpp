@@ -72,7 +72,7 @@ QString WidgetDebugDataState::exportText() const {
 }
 
 void WidgetDebugDataState::exportAndShare() const {
-    ToolsShare::shareText(QStringLiteral("debug.txt"), exportText());
+    ToolsShare::shareText(QStringLiteral("debug"), exportText());
 }
 
 WidgetDebugDataState::KeyState WidgetDebugDataState::keyState(const DebugItem& item) const {

@@ -47,7 +47,7 @@ public:
 
     // Expands or collapses the list of that row.
     Q_INVOKABLE void toggle(int row);
-    // Writes the filtered export text to "debug.txt" in the documents folder and hands it on.
+    // Writes the filtered export text as a new "debug-{ms}.txt" into the exports folder.
     Q_INVOKABLE void exportAndShare() const;
     QString exportText() const;
 

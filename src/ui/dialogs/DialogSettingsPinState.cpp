@@ -1,15 +1,34 @@
 #include "DialogSettingsPinState.h"
 
 #include "AppTranslates.h"
+#include "Log.h"
 #include "Registry.h"
 #include "ScreenHomeLink.h"
 #include "ToolsNavigator.h"
+#include "UiTimings.h"
+#include "WidgetAlertState.h"
+
+namespace {
+PinAttempts::Periods lockoutPeriods() {
+    const auto& timings = di.get<UiTimings>();
+    return {timings.pinLockout, timings.pinLockoutLongest};
+}
+
+// Whole seconds left, rounded up so that "0:00" is never shown.
+QString timeLeft(std::chrono::milliseconds left) {
+    return WidgetAlertState::formatCountdown(int((left.count() + 999) / 1000));
+}
+} // namespace
 
 DialogSettingsPinState::DialogSettingsPinState(QObject* parent)
     : QObject(parent)
+    , m_attempts(lockoutPeriods())
     , m_lifecycleState(QGuiApplication::applicationState()) {
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             &DialogSettingsPinState::onApplicationStateChanged);
+    m_lockTick.setSingleShot(true);
+    connect(&m_lockTick, &QTimer::timeout, this, &DialogSettingsPinState::updateLock);
+    updateLock();
 }
 
 QString DialogSettingsPinState::filter(const QString& typed) {
@@ -34,12 +53,37 @@ QString DialogSettingsPinState::setInput(const QString& typed) {
 }
 
 void DialogSettingsPinState::confirm() {
+    updateLock();
+    if (isLocked())
+        return;
     // A PIN of another length than four can never be entered: such settings stay closed.
     if (m_text.size() == length && m_text == di.get<ScreenHomeLink>().settingsPin()) {
+        m_attempts.succeed();
         di.get<ToolsNavigator>().close(m_routeId, QStringLiteral("true"));
         return;
     }
     setErrorText(AppTranslates::toString(AppTranslates::Key::settingsPinErrorCode));
+    const auto lockout = m_attempts.fail();
+    if (lockout.count() > 0) {
+        logI(QStringLiteral("DialogSettingsPin: wrong PIN, attempts in a row[%1], locked for[%2 ms]")
+                 .arg(m_attempts.failures())
+                 .arg(lockout.count()));
+        updateLock();
+    }
+}
+
+QString DialogSettingsPinState::errorText() const {
+    if (isLocked())
+        return AppTranslates::toString(AppTranslates::Key::settingsPinLocked, {timeLeft(m_lockLeft)});
+    return m_errorText;
+}
+
+// The next tick comes when the shown second changes.
+void DialogSettingsPinState::updateLock() {
+    m_lockLeft = m_attempts.lockLeft();
+    Q_EMIT errorTextChanged();
+    if (isLocked())
+        m_lockTick.start(int(m_lockLeft.count() % 1000 == 0 ? 1000 : m_lockLeft.count() % 1000));
 }
 
 QStringList DialogSettingsPinState::cells() const {

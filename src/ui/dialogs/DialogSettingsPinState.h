@@ -1,12 +1,16 @@
 #pragma once
 
+#include "PinAttempts.h"
+
 #include <QGuiApplication>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 // The PIN prompt's behaviour: the hidden input that keeps at most four digits, the error text, the
-// look of the cells and bars by input position, and the confirmation against the settings PIN.
+// look of the cells and bars by input position, and the confirmation against the settings PIN. Wrong
+// PINs in a row lock the prompt for a while (PinAttempts); the error text then shows the time left.
 class DialogSettingsPinState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -14,7 +18,7 @@ class DialogSettingsPinState : public QObject {
     Q_PROPERTY(int routeId MEMBER m_routeId NOTIFY routeIdChanged)
     /** @brief The digits entered so far (at most four). */
     Q_PROPERTY(QString text READ text NOTIFY textChanged)
-    /** @brief The error under the title; empty while there is none. */
+    /** @brief The error under the title, or the time left of a lock-out; empty while there is none. */
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
     /** @brief Per cell: the mask character once its digit is entered, else empty. */
     Q_PROPERTY(QStringList cells READ cells NOTIFY textChanged)
@@ -31,11 +35,13 @@ public:
 
     // The input's new text, typed or pasted; answers what the input keeps.
     Q_INVOKABLE QString setInput(const QString& typed);
-    // Closes the prompt with "true" for the right PIN, else shows the error; the digits stay.
+    // Closes the prompt with "true" for the right PIN, else shows the error; the digits stay. While
+    // locked out it compares nothing.
     Q_INVOKABLE void confirm();
 
     const QString& text() const { return m_text; }
-    const QString& errorText() const { return m_errorText; }
+    QString errorText() const;
+    bool isLocked() const { return m_lockLeft.count() > 0; }
     QStringList cells() const;
     QStringList bars() const;
 
@@ -49,6 +55,12 @@ Q_SIGNALS:
 private:
     void setErrorText(const QString& text);
     void onApplicationStateChanged(Qt::ApplicationState state);
+    // Reads the lock-out left and ticks the shown time down until it ends.
+    void updateLock();
+
+    PinAttempts m_attempts;
+    std::chrono::milliseconds m_lockLeft{0};
+    QTimer m_lockTick;
 
     int m_routeId = 0;
     QString m_text;

@@ -43,7 +43,7 @@ QCoro::Task<void> DialogStatus::unpair() {
     confirmation.buttonText = AppTranslates::toString(Key::disconnectAccept);
     confirmation.onButtonTapResult = QStringLiteral("true");
     confirmation.secondaryButtonText = AppTranslates::toString(Key::buttonCancel);
-    const QVariant result = co_await confirmation.show();
+    const QVariant result = co_await confirmation.show(true, QStringLiteral("disconnect"));
     if (!WidgetGeneralDialog::isTrue(result))
         co_return;
     link.unpair();

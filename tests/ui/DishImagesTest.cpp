@@ -139,4 +139,10 @@ TEST_F(DishImagesTest, ARefusedPictureFailsTheLoad) {
     // A broken body is no picture either.
     m_server.answer(QStringLiteral("/broken.png"), 200, "not a png");
     EXPECT_THROW(load(QStringLiteral("/broken.png")), std::exception);
+    // Nor a file of this machine.
+    const QUrl local =
+        QUrl::fromLocalFile(sourcePath(QStringLiteral("tests/data/contexts/payment_screen.json")));
+    EXPECT_THROW(await(images().getImageFile(local)), std::exception);
+    EXPECT_TRUE(logContains(QStringLiteral("Ошибка при загрузке изображения: ") + local.toString()));
+    EXPECT_EQ(images().activeFetches(), 0);
 }

@@ -99,7 +99,13 @@ std::optional<QByteArray> ServiceDishImages::getFileFromCache(const QUrl& url) c
     return file->readAll();
 }
 
+bool ServiceDishImages::isWebAddress(const QUrl& url) {
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
 QCoro::Task<QByteArray> ServiceDishImages::downloadFile(QUrl url) {
+    if (!isWebAddress(url))
+        throw std::runtime_error("not an http(s) address");
     QNetworkRequest request(url);
     request.setRawHeader("Accept", acceptedTypes);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);

@@ -29,6 +29,9 @@ public:
     // The picture's bytes, from the cache or downloaded into it; throws when it cannot be loaded or,
     // in a colour mode, its colour cannot be read.
     QCoro::Task<QByteArray> getImageFile(QUrl url);
+    // Dish and promotion pictures come from the web only: "file:" and other addresses would show
+    // what lies on this machine.
+    static bool isWebAddress(const QUrl& url);
     // The cached picture's bytes, if the cache holds it.
     std::optional<QByteArray> getFileFromCache(const QUrl& url) const;
     // The card background for the picture at `url` in the current mode, if any.

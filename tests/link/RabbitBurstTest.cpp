@@ -86,3 +86,62 @@ TEST_F(RabbitBurstTest, AFloodIsFilteredInOrderWhileTheLoopTurnsAndViewsRebuildO
     EXPECT_LT(mostPerTurn, contexts / 8) << turns << " turns, " << refreshes << " rebuilds";
     EXPECT_LT(refreshes, contexts) << turns << " turns";
 }
+
+// The till floods the queue while a link validation runs: the ping waits behind no backlog, the
+// validation succeeds, the newest context is applied within seconds of its delivery, the queue
+// stays and a context after the flood is applied at once. (Contexts of 2 KB: the debug build
+// reads about 5 MB of JSON a second, so the 40 KB contexts of a real flood are for the release
+// build's measurements.)
+TEST_F(RabbitBurstTest, AFloodAcrossAPingValidationEndsOnTheNewestAndTheValidationSucceeds) {
+    timings->pingPollInterval = 50ms;
+    await(di.get<ServiceTerminals>().sendConnect(false, false));
+    const QByteArray pingTask = QByteArrayLiteral(
+        R"({"id":"ping-1","terminal_id":"t","component_key":"c","relative_expiration":60,)"
+        R"("method":"guest_screen_ping","status":%1,"result":null,"updated_at":"u","created_at":"c"})");
+    const auto pingAnswer = [&](int status) {
+        return ScriptedReply::json(200, QByteArray(pingTask).replace("%1", QByteArray::number(status)));
+    };
+    bool pingPublished = false;
+    server.setScript([&](const RecordedRequest& request) {
+        const bool ours = request.target.contains(di.get<ServiceTerminals>().terminalId().toUtf8());
+        if (request.method == "POST" && ours && request.target.endsWith("/tasks")) {
+            Broker::publish(queue,
+                            taskMessage(QStringLiteral("guest_screen_ping"), QStringLiteral("ping-1"), {}));
+            pingPublished = true;
+            return pingAnswer(0);
+        }
+        if (request.method == "GET" && request.target.endsWith("/tasks/ping-1"))
+            return pingAnswer(server.requestsTo("/terminals/api/v1/tasks/ping-1").size() > 1 ? 1 : 0);
+        return backEnd(request);
+    });
+
+    constexpr int contexts = 8000;
+    const qint64 origin = QDateTime::currentMSecsSinceEpoch() - 60000;
+    QList<QByteArray> flood;
+    for (int i = 0; i < contexts; ++i) {
+        QByteArray message =
+            contextMessage(QStringLiteral("screen-%1").arg(i),
+                           QDateTime::fromMSecsSinceEpoch(origin + i, Qt::UTC).toString(Qt::ISODateWithMs));
+        message.insert(message.indexOf("\"terminalId\""),
+                       "\"greetingText\":\"" + QByteArray(2 * 1024, 'x') + "\",");
+        flood.push_back(message);
+    }
+    auto& health = di.get<ServiceConnectionHealth>();
+    Broker::publishAll(queue, flood.mid(0, contexts / 2));
+    auto validation = di.get<ServiceTerminals>().sendPing();
+    ASSERT_TRUE(waitUntil([&] { return pingPublished; }));
+    Broker::publishAll(queue, flood.mid(contexts / 2));
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            return di.get<ServiceAppContext>().context()->currentIikoScreen == QStringLiteral("screen-7999");
+        },
+        10s));
+    await(std::move(validation));
+    EXPECT_EQ(health.counters().pingSuccesses, 1);
+    EXPECT_EQ(health.counters().pingErrors, 0);
+    EXPECT_EQ(health.counters().subscribeSuccessesBySource.count(QStringLiteral("rabbit_reconnect")), 0);
+    Broker::publish(queue, contextMessage(QStringLiteral("After")));
+    EXPECT_TRUE(waitUntil(
+        [&] { return di.get<ServiceAppContext>().context()->currentIikoScreen == QStringLiteral("After"); },
+        2s));
+}

@@ -139,4 +139,24 @@ TEST_F(DishImagesTest, ARefusedPictureFailsTheLoad) {
     // A broken body is no picture either.
     m_server.answer(QStringLiteral("/broken.png"), 200, "not a png");
     EXPECT_THROW(load(QStringLiteral("/broken.png")), std::exception);
+    // Nor one too large to decode, refused from its header.
+    QImage huge(16000, 4000, QImage::Format_Mono);
+    huge.fill(0);
+    QByteArray hugeBytes;
+    QBuffer hugeBuffer(&hugeBytes);
+    hugeBuffer.open(QIODevice::WriteOnly);
+    huge.save(&hugeBuffer, "PNG");
+    m_server.answer(QStringLiteral("/huge.png"), 200, hugeBytes);
+    try {
+        load(QStringLiteral("/huge.png"));
+        ADD_FAILURE() << "a 16000×4000 picture was read";
+    } catch (const std::exception& error) {
+        EXPECT_EQ(QString::fromUtf8(error.what()), QStringLiteral("the picture is too large: 16000×4000"));
+    }
+    // Nor a file of this machine.
+    const QUrl local =
+        QUrl::fromLocalFile(sourcePath(QStringLiteral("tests/data/contexts/payment_screen.json")));
+    EXPECT_THROW(await(images().getImageFile(local)), std::exception);
+    EXPECT_TRUE(logContains(QStringLiteral("Ошибка при загрузке изображения: ") + local.toString()));
+    EXPECT_EQ(images().activeFetches(), 0);
 }

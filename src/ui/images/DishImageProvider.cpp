@@ -58,8 +58,15 @@ private:
         QBuffer buffer;
         buffer.setData(bytes);
         QImageReader reader(&buffer);
-        if (m_requestedSize.isValid() && reader.size().isValid())
-            reader.setScaledSize(reader.size().scaled(m_requestedSize, Qt::KeepAspectRatio));
+        QSize size;
+        try {
+            size = ServiceDishImages::checkedSize(reader);
+        } catch (const std::exception& failure) {
+            error = QString::fromUtf8(failure.what());
+            return {};
+        }
+        if (m_requestedSize.isValid())
+            reader.setScaledSize(size.scaled(m_requestedSize, Qt::KeepAspectRatio));
         QImage image = reader.read();
         if (image.isNull())
             error = reader.errorString();

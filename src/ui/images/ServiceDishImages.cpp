@@ -99,7 +99,13 @@ std::optional<QByteArray> ServiceDishImages::getFileFromCache(const QUrl& url) c
     return file->readAll();
 }
 
+bool ServiceDishImages::isWebAddress(const QUrl& url) {
+    return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"));
+}
+
 QCoro::Task<QByteArray> ServiceDishImages::downloadFile(QUrl url) {
+    if (!isWebAddress(url))
+        throw std::runtime_error("not an http(s) address");
     QNetworkRequest request(url);
     request.setRawHeader("Accept", acceptedTypes);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -161,11 +167,26 @@ QColor ServiceDishImages::extractColor(const QByteArray& bytes) const {
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer);
+    const QSize size = checkedSize(reader);
+    // The corner pixel alone: formats that cannot clip while decoding clip afterwards.
+    reader.setClipRect(
+        QRect(m_backgroundDishMode == colorLeft ? 0 : size.width() - 1, size.height() - 1, 1, 1));
     const QImage image = reader.read();
     if (image.isNull())
         throw std::runtime_error("the picture cannot be decoded: " + reader.errorString().toStdString());
     if (!hasEightBitChannels(image))
         throw std::runtime_error("the picture's pixels are not 8 bits per channel");
-    const int x = m_backgroundDishMode == colorLeft ? 0 : image.width() - 1;
-    return image.pixelColor(x, image.height() - 1);
+    return image.pixelColor(0, 0);
+}
+
+QSize ServiceDishImages::checkedSize(QImageReader& reader) {
+    const QSize size = reader.size();
+    if (!size.isValid())
+        throw std::runtime_error("the picture cannot be decoded: " + reader.errorString().toStdString());
+    if (qint64(size.width()) * size.height() > maxPixels)
+        throw std::runtime_error(QStringLiteral("the picture is too large: %1×%2")
+                                     .arg(size.width())
+                                     .arg(size.height())
+                                     .toStdString());
+    return size;
 }

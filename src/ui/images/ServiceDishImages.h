@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <optional>
 
+class QImageReader;
 class QNetworkAccessManager;
 
 // The dish pictures' loader over the shared network image cache: asks the server for image types
@@ -29,6 +30,13 @@ public:
     // The picture's bytes, from the cache or downloaded into it; throws when it cannot be loaded or,
     // in a colour mode, its colour cannot be read.
     QCoro::Task<QByteArray> getImageFile(QUrl url);
+    // Dish and promotion pictures come from the web only: "file:" and other addresses would show
+    // what lies on this machine.
+    static bool isWebAddress(const QUrl& url);
+    // Larger pictures are refused from their header, before any decoding.
+    static constexpr qint64 maxPixels = 4096 * 4096;
+    // The reader's size of the picture; throws for an unreadable header or one over `maxPixels`.
+    static QSize checkedSize(QImageReader& reader);
     // The cached picture's bytes, if the cache holds it.
     std::optional<QByteArray> getFileFromCache(const QUrl& url) const;
     // The card background for the picture at `url` in the current mode, if any.

@@ -6,6 +6,8 @@
 #include "Log.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
+#include "ServiceDishImages.h"
+#include "ServiceDishImages.h"
 #include "ServiceDisplayScale.h"
 #include "ServiceHalvexDesign.h"
 #include "ToolsEventBus.h"
@@ -192,6 +194,11 @@ QVariantList WidgetPromoBarState::dishesOf(const PromoBarPage& page) const {
     return dishes;
 }
 
+// The address of a promotion picture, or nothing when it is not a web address.
+QString WidgetPromoBarState::webPicture(const QString& url) {
+    return ServiceDishImages::isWebAddress(QUrl(url)) ? url : QString();
+}
+
 void WidgetPromoBarState::onPromotionImageFailed(const QString& url, const QString& error) {
     logE(QStringLiteral("Failed show %1").arg(url), error);
     if (!di.get<ServiceAppContext>().addFailedImageUrl(url))
@@ -222,7 +229,7 @@ QVariant WidgetPromoBarState::data(const QModelIndex& index, int role) const {
         return titles;
     }
     case PromotionImageUrlRole:
-        return page.promotion ? page.promotion->imageUrl : QString();
+        return page.promotion ? webPicture(page.promotion->imageUrl) : QString();
     case DishesRole:
         return dishesOf(page);
     default:
@@ -234,7 +241,7 @@ QStringList WidgetPromoBarState::pictureUrls() const {
     QStringList promotions;
     QStringList dishes;
     for (const PromoBarPage& page : m_pages) {
-        if (page.promotion && !page.promotion->imageUrl.isEmpty())
+        if (page.promotion && !webPicture(page.promotion->imageUrl).isEmpty())
             promotions.append(page.promotion->imageUrl);
         for (const Recommendation& dish : page.recommendations)
             if (!dish.imageUrl.isEmpty())

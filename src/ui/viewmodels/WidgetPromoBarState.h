@@ -86,6 +86,7 @@ Q_SIGNALS:
     void dishNameSizeChanged();
 
 private:
+    static QString webPicture(const QString& url);
     void initAllItems();
     // The shared name size again; every page's dishes are announced when it or the cards changed.
     void updateDishes(bool cardsChanged);

@@ -7,7 +7,6 @@
 #include "Registry.h"
 #include "ServiceAppContext.h"
 #include "ServiceDishImages.h"
-#include "ServiceDishImages.h"
 #include "ServiceDisplayScale.h"
 #include "ServiceHalvexDesign.h"
 #include "ToolsEventBus.h"
@@ -244,7 +243,7 @@ QStringList WidgetPromoBarState::pictureUrls() const {
         if (page.promotion && !webPicture(page.promotion->imageUrl).isEmpty())
             promotions.append(page.promotion->imageUrl);
         for (const Recommendation& dish : page.recommendations)
-            if (!dish.imageUrl.isEmpty())
+            if (!webPicture(dish.imageUrl).isEmpty())
                 dishes.append(QStringLiteral("image://dish/") + dish.imageUrl);
     }
     return promotions + dishes;

@@ -30,8 +30,14 @@ void WidgetRecommendationState::setImageUrl(const QString& url) {
     Q_EMIT backgroundColorChanged();
 }
 
+// Only a web address reaches the picture loader: another one is refused before any request, as a
+// picture that failed.
 QString WidgetRecommendationState::imageSource() const {
-    return m_imageUrl.isEmpty() ? QString() : QStringLiteral("image://dish/") + m_imageUrl;
+    return imageRefused() || m_imageUrl.isEmpty() ? QString() : QStringLiteral("image://dish/") + m_imageUrl;
+}
+
+bool WidgetRecommendationState::imageRefused() const {
+    return !m_imageUrl.isEmpty() && !ServiceDishImages::isWebAddress(QUrl(m_imageUrl));
 }
 
 QColor WidgetRecommendationState::backgroundColor() const {

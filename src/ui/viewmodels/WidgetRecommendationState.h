@@ -16,6 +16,7 @@ class WidgetRecommendationState : public QObject {
     Q_PROPERTY(QString imageUrl MEMBER m_imageUrl WRITE setImageUrl NOTIFY imageUrlChanged)
     /** @brief The picture's address for the image element ("image://dish/..."), empty without a picture. */
     Q_PROPERTY(QString imageSource READ imageSource NOTIFY imageUrlChanged)
+    Q_PROPERTY(bool imageRefused READ imageRefused NOTIFY imageUrlChanged)
     /** @brief The card background from the picture or the design; invalid: the preset's colour. */
     Q_PROPERTY(QColor backgroundColor READ backgroundColor NOTIFY backgroundColorChanged)
 
@@ -25,6 +26,7 @@ public:
 
     void setImageUrl(const QString& url);
     QString imageSource() const;
+    bool imageRefused() const;
     QColor backgroundColor() const;
 
 Q_SIGNALS:

@@ -69,7 +69,7 @@ Rectangle {
         }
         WidgetDishPlaceholder {
             anchors.fill: parent
-            visible: card.imageFailed
+            visible: card.imageFailed || cardState.imageRefused
         }
     }
     Column {

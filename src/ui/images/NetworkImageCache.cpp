@@ -22,3 +22,23 @@ QNetworkAccessManager* NetworkImageCache::create(QObject* parent) {
     manager->setCache(cache);
     return manager;
 }
+
+bool NetworkImageCache::store(const QUrl& url, const QByteArray& bytes) const {
+    QNetworkDiskCache cache;
+    cache.setCacheDirectory(m_options.folder);
+    cache.setMaximumCacheSize(m_options.maximumBytes);
+    QNetworkCacheMetaData metaData;
+    metaData.setUrl(url);
+    metaData.setSaveToDisk(true);
+    metaData.setAttributes({{QNetworkRequest::HttpStatusCodeAttribute, 200},
+                            {QNetworkRequest::HttpReasonPhraseAttribute, QByteArray("OK")}});
+    QIODevice* file = cache.prepare(metaData);
+    if (!file)
+        return false;
+    if (file->write(bytes) != bytes.size()) {
+        cache.remove(url);
+        return false;
+    }
+    cache.insert(file);
+    return cache.metaData(url).isValid();
+}

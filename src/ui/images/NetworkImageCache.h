@@ -2,6 +2,7 @@
 
 #include <QQmlNetworkAccessManagerFactory>
 #include <QString>
+#include <QUrl>
 
 // The one network cache of the screen's pictures: every network access manager the QML engine asks
 // for keeps its pictures in one folder on disk, bounded in size, so that a restart shows stored
@@ -23,6 +24,9 @@ public:
     QNetworkAccessManager* create(QObject* parent) override;
 
     const Options& options() const { return m_options; }
+    // Keeps `bytes` in the folder as the picture at `url`, as if its server had sent them; false when
+    // the folder cannot take them.
+    bool store(const QUrl& url, const QByteArray& bytes) const;
 
 private:
     Options m_options;

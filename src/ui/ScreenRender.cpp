@@ -10,48 +10,16 @@
 #include "NetworkImageCache.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
-#include "ServiceDishImages.h"
 #include "ServiceHalvexDesign.h"
 #include "UnhandledErrors.h"
 
-#include <QDir>
 #include <QFile>
-#include <QSet>
 #include <QTemporaryDir>
 #include <optional>
 
 namespace {
 QCoro::Task<void> showPinDialog() {
     co_await DialogSettingsPin::show();
-}
-
-// Every http(s) address among the context's texts (the reader has bounded its depth).
-void collectWebAddresses(const Json& json, QSet<QUrl>& addresses) {
-    if (json.is_string()) {
-        const QUrl url(QString::fromStdString(json.get<std::string>()));
-        if (ServiceDishImages::isWebAddress(url))
-            addresses.insert(url);
-    } else if (json.is_structured()) {
-        for (const Json& item : json)
-            collectWebAddresses(item, addresses);
-    }
-}
-
-// Stores the folder's picture of each of the context's addresses in `cache`, keyed by the address.
-void storePictures(const NetworkImageCache& cache, const QString& folder, const Json& context) {
-    QSet<QUrl> addresses;
-    collectWebAddresses(context, addresses);
-    int stored = 0;
-    for (const QUrl& url : addresses) {
-        QFile picture(QDir(folder).filePath(url.fileName()));
-        if (!url.fileName().isEmpty() && picture.open(QIODevice::ReadOnly) &&
-            cache.store(url, picture.readAll()))
-            ++stored;
-    }
-    logI(QStringLiteral("Render: %1 of %2 picture addresses from %3")
-             .arg(stored)
-             .arg(addresses.size())
-             .arg(folder));
 }
 } // namespace
 
@@ -74,7 +42,9 @@ bool ScreenRender::render(const Request& request) {
     std::optional<QTemporaryDir> given;
     if (!request.pictures.isEmpty()) {
         options.folder = given.emplace().path();
-        storePictures(NetworkImageCache(options), request.pictures, JsonReader::parse(body));
+        const int stored =
+            NetworkImageCache(options).storePictures(request.pictures, JsonReader::parse(body));
+        logI(QStringLiteral("Render: %1 pictures from %2").arg(stored).arg(request.pictures));
     }
     di.registerSingleton(std::make_shared<NetworkImageCache>(options));
     auto& design = di.get<ServiceHalvexDesign>();

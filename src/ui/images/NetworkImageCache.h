@@ -1,5 +1,7 @@
 #pragma once
 
+#include "JsonSerializableModel.h"
+
 #include <QQmlNetworkAccessManagerFactory>
 #include <QString>
 #include <QUrl>
@@ -27,6 +29,9 @@ public:
     // Keeps `bytes` in the folder as the picture at `url`, as if its server had sent them; false when
     // the folder cannot take them.
     bool store(const QUrl& url, const QByteArray& bytes) const;
+    // Stores, for each http(s) address among the texts of `document`, the file of `pictures` named
+    // as the address' last segment, if there is one; returns how many were stored.
+    int storePictures(const QString& pictures, const Json& document) const;
 
 private:
     Options m_options;

@@ -46,7 +46,7 @@ for preset in basic classic modern; do
     for entry in "${states[@]}"; do
       read -r state file open <<<"$entry"
       "$bin/guest-screen" --render-context "$file" --preset "$preset" --theme "$theme" --size "$size" \
-        ${open:+--open "$open"} --out "$out/$state-$preset-$theme.png" ${open:+-- "$pairing"} >"$work/render.log" 2>&1 ||
+        --pictures "$work/lunch/pictures" ${open:+--open "$open"} --out "$out/$state-$preset-$theme.png" ${open:+-- "$pairing"} >"$work/render.log" 2>&1 ||
         { cat "$work/render.log" >&2; echo "gallery: $state in $preset $theme failed" >&2; exit 1; }
     done
   done

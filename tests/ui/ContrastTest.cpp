@@ -112,10 +112,18 @@ TEST_F(ContrastTest, EveryTextOfEveryGalleryStateReadsOnItsGroundInAllSixDesigns
         pairing.payload.terminalInfo.restaurant.name = QStringLiteral("Тёплый очаг");
         return std::optional(pairing);
     };
-    // As the gallery draws them: the pictures of the files, nothing fetched from the network.
+    // As the gallery draws them: the exported pictures at the contexts' addresses, nothing fetched
+    // from the network.
     auto pictures = NetworkImageCache::defaults();
     pictures.cacheOnly = true;
-    di.registerSingleton(std::make_shared<NetworkImageCache>(pictures));
+    const auto cache = std::make_shared<NetworkImageCache>(pictures);
+    for (const State& state : states) {
+        QFile file(state.context);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        cache->storePictures(lunch.filePath(QStringLiteral("pictures")),
+                             Json::parse(file.readAll().toStdString()));
+    }
+    di.registerSingleton(cache);
     QStringList unreadable;
     QStringList between;
     for (const DesignChoice& d : everyDesign) {

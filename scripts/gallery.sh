@@ -51,7 +51,7 @@ for preset in basic classic modern; do
       name=$state-$preset-$theme
       [ -z "${GS_GALLERY_PICTURES:-}" ] || [[ " $GS_GALLERY_PICTURES " == *" $name "* ]] || continue
       "$bin/guest-screen" --render-context "$file" --preset "$preset" --theme "$theme" --size "$size" \
-        ${open:+--open "$open"} --out "$out/$name.png" ${open:+-- "$pairing"} >"$work/render.log" 2>&1 ||
+        --pictures "$work/lunch/pictures" ${open:+--open "$open"} --out "$out/$name.png" ${open:+-- "$pairing"} >"$work/render.log" 2>&1 ||
         { cat "$work/render.log" >&2; echo "gallery: $state in $preset $theme failed" >&2; exit 1; }
     done
   done

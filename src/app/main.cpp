@@ -46,7 +46,8 @@ void runUi(const LaunchOptions& options) {
                                             .size = QSize(options.renderWidth, options.renderHeight),
                                             .out = options.renderOut,
                                             .texts = options.renderTexts,
-                                            .open = options.renderOpen};
+                                            .open = options.renderOpen,
+                                            .pictures = options.renderPictures};
         QCoreApplication::exit(ScreenRender::render(request) ? 0 : 1);
     });
 }

@@ -154,7 +154,8 @@ Item {
             color: look.classicBackground
             readonly property real inset: DisplayScale.w(20)
             readonly property real insetV: DisplayScale.h(20)
-            readonly property real line: DisplayScale.f(1.5)
+            // At least a pixel: a thinner line is left out by the software renderer.
+            readonly property real line: Math.max(1, DisplayScale.f(1.5))
             BackgroundImage {
                 anchors.fill: parent
             }

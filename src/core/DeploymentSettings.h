@@ -36,6 +36,7 @@ public:
         pictureTimeoutMs,
         pictureMaxBytes,
         pictureCacheBytes,
+        renderer,
     };
 
     struct KeyInfo {
@@ -68,6 +69,9 @@ public:
     QStringList secretValues() const;
 
 private:
+    // A setting that is "auto" (or unset) or one of `choices`; anything else is a problem.
+    void checkChoice(Key key, const QStringList& choices);
+
     QString m_path;
     std::map<Key, QString> m_values;
     QStringList m_problems;

@@ -1,3 +1,4 @@
+#include "ContextJson.h"
 #include "OrderLinesModel.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
@@ -325,7 +326,7 @@ TEST_F(OrderViewModelTest, TheSummaryFiguresAndTheTotalUnderEachRule) {
     EXPECT_EQ(WidgetOrderSummaryState::roundedTotal(AppContext().order.value_or(Order()),
                                                     AppContext().roundingRule),
               Decimal(0));
-    const Order withCents = Order::fromJson(JsonReader(Json(orderOf({line(product("Сок", 1, "99.90"))}))));
+    const Order withCents = ContextJson::read<Order>(Json(orderOf({line(product("Сок", 1, "99.90"))})).dump());
     EXPECT_EQ(WidgetOrderSummaryState::roundedTotal(withCents, AppContext().roundingRule), Decimal(99));
 }
 

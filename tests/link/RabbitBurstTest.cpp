@@ -89,9 +89,7 @@ TEST_F(RabbitBurstTest, AFloodIsFilteredInOrderWhileTheLoopTurnsAndViewsRebuildO
 
 // The till floods the queue while a link validation runs: the ping waits behind no backlog, the
 // validation succeeds, the newest context is applied within seconds of its delivery, the queue
-// stays and a context after the flood is applied at once. (Contexts of 2 KB: the debug build
-// reads about 5 MB of JSON a second, so the 40 KB contexts of a real flood are for the release
-// build's measurements.)
+// stays and a context after the flood is applied at once.
 TEST_F(RabbitBurstTest, AFloodAcrossAPingValidationEndsOnTheNewestAndTheValidationSucceeds) {
     timings->pingPollInterval = 50ms;
     await(di.get<ServiceTerminals>().sendConnect(false, false));
@@ -115,22 +113,40 @@ TEST_F(RabbitBurstTest, AFloodAcrossAPingValidationEndsOnTheNewestAndTheValidati
         return backEnd(request);
     });
 
+    // 8 000 contexts with an order of 40 KB each, the ping queued behind the first half.
     constexpr int contexts = 8000;
+    const QByteArray line = QByteArray::fromStdString(Json{
+        {"itemType", 1},
+        {"primary",
+         {{"name", "Борщ с пампушками"},
+          {"quantity", 1},
+          {"price", "350.50"},
+          {"cost", 350.5},
+          {"modifiers", {{{"name", "Сметана"}, {"quantity", 1}, {"price", 45.5}, {"cost", "45.50"}}}}}},
+        {"modifiers", Json::array()}}.dump());
+    QByteArray lines = line;
+    while (lines.size() < 40 * 1024)
+        lines += ',' + line;
+    const QByteArray order = "\"order\":{\"orderItems\":[" + lines + "]},";
     const qint64 origin = QDateTime::currentMSecsSinceEpoch() - 60000;
-    QList<QByteArray> flood;
-    for (int i = 0; i < contexts; ++i) {
-        QByteArray message =
-            contextMessage(QStringLiteral("screen-%1").arg(i),
-                           QDateTime::fromMSecsSinceEpoch(origin + i, Qt::UTC).toString(Qt::ISODateWithMs));
-        message.insert(message.indexOf("\"terminalId\""),
-                       "\"greetingText\":\"" + QByteArray(2 * 1024, 'x') + "\",");
-        flood.push_back(message);
-    }
+    const auto publish = [&](int from, int to) {
+        constexpr int batch = 500; // not all 320 MB in memory at once
+        for (int first = from; first < to; first += batch) {
+            QList<QByteArray> bodies;
+            for (int i = first; i < std::min(first + batch, to); ++i) {
+                QByteArray message = contextMessage(
+                    QStringLiteral("screen-%1").arg(i),
+                    QDateTime::fromMSecsSinceEpoch(origin + i, Qt::UTC).toString(Qt::ISODateWithMs));
+                bodies.push_back(message.insert(message.indexOf("\"terminalId\""), order));
+            }
+            Broker::publishAll(queue, bodies);
+        }
+    };
     auto& health = di.get<ServiceConnectionHealth>();
-    Broker::publishAll(queue, flood.mid(0, contexts / 2));
+    publish(0, contexts / 2);
     auto validation = di.get<ServiceTerminals>().sendPing();
     ASSERT_TRUE(waitUntil([&] { return pingPublished; }));
-    Broker::publishAll(queue, flood.mid(contexts / 2));
+    publish(contexts / 2, contexts);
     EXPECT_TRUE(waitUntil(
         [&] {
             return di.get<ServiceAppContext>().context()->currentIikoScreen == QStringLiteral("screen-7999");

@@ -3,7 +3,8 @@
 # Draws every state of the screen in each preset and theme with `guest-screen --render-context` into
 # OUT_DIR (default docs/gallery) as {state}-{preset}-{theme}.png. The states are the lunch shift of
 # pos-sim (its contexts and pictures exported to files), the long order of the test data, and the
-# staff views opened over the idle screen.
+# staff views opened over the idle screen. GS_GALLERY_PICTURES ("long-order-basic-dark …") draws only
+# the pictures named; GS_RENDERER=opengl draws them with OpenGL (on the display given).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$root/docs/gallery}
@@ -13,6 +14,8 @@ mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export GS_DATA_DIR=$work/data
+# OpenGL draws in a window on the display (Qt's off-screen platform offers Qt Quick no OpenGL).
+[ "${GS_RENDERER:-}" != opengl ] || export QT_QPA_PLATFORM=xcb
 
 "$bin/pos-sim" --export-contexts "$work/lunch" --scenario lunch-shift >/dev/null
 context() { ls "$work/lunch/"[0-9][0-9]-"$1".json; }
@@ -45,10 +48,13 @@ for preset in basic classic modern; do
   for theme in light dark; do
     for entry in "${states[@]}"; do
       read -r state file open <<<"$entry"
+      name=$state-$preset-$theme
+      [ -z "${GS_GALLERY_PICTURES:-}" ] || [[ " $GS_GALLERY_PICTURES " == *" $name "* ]] || continue
       "$bin/guest-screen" --render-context "$file" --preset "$preset" --theme "$theme" --size "$size" \
-        ${open:+--open "$open"} --out "$out/$state-$preset-$theme.png" ${open:+-- "$pairing"} >"$work/render.log" 2>&1 ||
+        --pictures "$work/lunch/pictures" ${open:+--open "$open"} --out "$out/$name.png" ${open:+-- "$pairing"} >"$work/render.log" 2>&1 ||
         { cat "$work/render.log" >&2; echo "gallery: $state in $preset $theme failed" >&2; exit 1; }
     done
   done
 done
-echo "gallery: $(ls "$out"/*.png | wc -l) pictures in $out ($(du -sh "$out" | cut -f1))"
+renderer=$(grep -o 'drawn by [a-z]*' "$work/render.log" 2>/dev/null || true)
+echo "gallery: $(ls "$out"/*.png | wc -l) pictures in $out ($(du -sh "$out" | cut -f1))${renderer:+, $renderer}"

@@ -70,7 +70,9 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
                    takeValue(arguments, i, QStringLiteral("--theme"), options.renderTheme, options.error) ||
                    takeValue(arguments, i, QStringLiteral("--out"), options.renderOut, options.error) ||
                    takeValue(arguments, i, QStringLiteral("--texts"), options.renderTexts, options.error) ||
-                   takeValue(arguments, i, QStringLiteral("--open"), options.renderOpen, options.error)) {
+                   takeValue(arguments, i, QStringLiteral("--open"), options.renderOpen, options.error) ||
+                   takeValue(arguments, i, QStringLiteral("--pictures"), options.renderPictures,
+                             options.error)) {
         } else if (takeValue(arguments, i, QStringLiteral("--size"), size, options.error)) {
             if (!parseSize(size, options.renderWidth, options.renderHeight) && options.error.isEmpty())
                 options.error = QStringLiteral("--size takes a size such as 1920x1080");
@@ -106,12 +108,14 @@ QString LaunchOptions::helpText() {
         "  --windowed WxH    a plain window of that size instead of borderless full screen\n"
         "  --self-test       compile every view, exit non-zero when one fails\n"
         "  --render-context FILE --out FILE.png [--preset NAME] [--theme NAME] [--size WxH]\n"
-        "                 [--texts FILE.json] [--open NAME]\n"
+        "                 [--texts FILE.json] [--open NAME] [--pictures DIR]\n"
         "                    draw the screen for the context in FILE (preset basic, classic or\n"
         "                    modern; theme light or dark; size 1024x768 unless given) and exit;\n"
         "                    --texts also writes every visible text with its place, colour and\n"
         "                    font, in reading order; --open draws a staff view over it: pairing,\n"
-        "                    pin, status (the dialogs) or debug (the diagnostics screen)\n"
+        "                    pin, status (the dialogs) or debug (the diagnostics screen);\n"
+        "                    --pictures draws the pictures of DIR instead of the stored ones,\n"
+        "                    each http(s) address in FILE by its file name\n"
         "  --help            this text\n"
         "  --                the arguments after it are all part of the pairing payload\n"
         "\n"

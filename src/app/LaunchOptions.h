@@ -22,6 +22,8 @@ struct LaunchOptions {
     QString renderTexts;
     // --open NAME: a staff view drawn over the rendered screen ("pairing", "pin", "status", "debug").
     QString renderOpen;
+    // --pictures DIR: the rendered screen's pictures from that folder, by the addresses' file names.
+    QString renderPictures;
     QString error;
     QStringList payloadArgs;
 

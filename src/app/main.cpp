@@ -1,6 +1,7 @@
 #include "App.h"
 #include "AppPaths.h"
 #include "AppRoot.h"
+#include "Config.h"
 #include "ConfigProduct.h"
 #include "CrashRecord.h"
 #include "GuestApplication.h"
@@ -8,12 +9,12 @@
 #include "Log.h"
 #include "OrderlyStop.h"
 #include "Registry.h"
+#include "RendererChoice.h"
 #include "ScreenHomeLink.h"
 #include "ScreenRender.h"
 #include "TerminationSignals.h"
 #include "UnhandledErrors.h"
 
-#include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
@@ -26,7 +27,10 @@ void runUi(const LaunchOptions& options) {
     const auto& startPayload = App::startPayloadData();
     di.registerSingleton<ScreenHomeLink>(std::make_shared<ScreenHomeLink>(ScreenHomeLink::fromServices(
         startPayload ? std::optional<Json>(startPayload->toJson()) : std::nullopt)));
-    if (!options.selfTest && options.renderContext.isEmpty()) {
+    const bool live = !options.selfTest && options.renderContext.isEmpty();
+    // Before the first window: the off-screen drawings use the software renderer unless told otherwise.
+    RendererChoice::apply(di.get<Config>().settings().value(DeploymentSettings::Key::renderer), live);
+    if (live) {
         AppRoot::instanceApp(options.windowWidth, options.windowHeight);
         return;
     }
@@ -42,7 +46,8 @@ void runUi(const LaunchOptions& options) {
                                             .size = QSize(options.renderWidth, options.renderHeight),
                                             .out = options.renderOut,
                                             .texts = options.renderTexts,
-                                            .open = options.renderOpen};
+                                            .open = options.renderOpen,
+                                            .pictures = options.renderPictures};
         QCoreApplication::exit(ScreenRender::render(request) ? 0 : 1);
     });
 }
@@ -60,11 +65,10 @@ QCoro::Task<void> run(std::shared_ptr<Config> config, LaunchOptions options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The off-screen modes draw with the software renderer and need no display.
-    if (LaunchOptions::isOffscreenMode(argc, argv)) {
+    // The off-screen modes need no display, unless a platform is named (the OpenGL renderer draws
+    // on a display: QT_QPA_PLATFORM=xcb).
+    if (LaunchOptions::isOffscreenMode(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-    }
     GuestApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("guest-screen"));
     app.setApplicationVersion(QStringLiteral(GS_VERSION));

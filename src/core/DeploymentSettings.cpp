@@ -4,6 +4,7 @@
 #include "JsonReader.h"
 
 #include <QFile>
+#include <algorithm>
 
 const std::vector<DeploymentSettings::KeyInfo>& DeploymentSettings::keys() {
     static const std::vector<KeyInfo> list{
@@ -29,6 +30,7 @@ const std::vector<DeploymentSettings::KeyInfo>& DeploymentSettings::keys() {
         {Key::screen, "screen", "GS_SCREEN", false},
         {Key::credentialStore, "credential_store", "GS_CREDENTIAL_STORE", false},
         {Key::maxMessageBytes, "max_message_bytes", "GS_MAX_MESSAGE_BYTES", false},
+        {Key::renderer, "renderer", "GS_RENDERER", false},
     };
     return list;
 }
@@ -67,13 +69,20 @@ DeploymentSettings DeploymentSettings::load(const QString& path) {
         if (qEnvironmentVariableIsSet(info.environment))
             settings.m_values[info.key] = qEnvironmentVariable(info.environment);
     }
-    static const QStringList stores{QString(), QStringLiteral("auto"), QStringLiteral("keyring"),
-                                    QStringLiteral("file")};
-    if (!stores.contains(settings.value(Key::credentialStore)))
-        settings.m_problems.push_back(
-            QStringLiteral("credential_store[%1] is auto, keyring or file; auto is used")
-                .arg(settings.value(Key::credentialStore)));
+    settings.checkChoice(Key::credentialStore, {QStringLiteral("keyring"), QStringLiteral("file")});
+    settings.checkChoice(Key::renderer, {QStringLiteral("opengl"), QStringLiteral("software")});
     return settings;
+}
+
+void DeploymentSettings::checkChoice(Key key, const QStringList& choices) {
+    const QString text = value(key);
+    if (text.isEmpty() || text == QLatin1String("auto") || choices.contains(text))
+        return;
+    const auto info =
+        std::find_if(keys().begin(), keys().end(), [key](const KeyInfo& each) { return each.key == key; });
+    m_problems.push_back(
+        QStringLiteral("%1[%2] is auto, %3; auto is used")
+            .arg(QString::fromUtf8(info->fileKey), text, choices.join(QStringLiteral(" or "))));
 }
 
 QString DeploymentSettings::value(Key key) const {

@@ -33,6 +33,7 @@ public:
         screen,
         credentialStore,
         maxMessageBytes,
+        renderer,
     };
 
     struct KeyInfo {
@@ -65,6 +66,9 @@ public:
     QStringList secretValues() const;
 
 private:
+    // A setting that is "auto" (or unset) or one of `choices`; anything else is a problem.
+    void checkChoice(Key key, const QStringList& choices);
+
     QString m_path;
     std::map<Key, QString> m_values;
     QStringList m_problems;

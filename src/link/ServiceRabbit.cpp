@@ -377,7 +377,7 @@ void ServiceRabbit::onMessage(const Inbound& inbound) {
         ignore(QStringLiteral("слишком_большое_сообщение"));
         return;
     }
-    logD(QStringLiteral("Received ") + QString::fromUtf8(inbound.text));
+    logD(QStringLiteral("Received "), inbound.text);
     try {
         if (inbound.failure)
             std::rethrow_exception(inbound.failure);

@@ -6,6 +6,7 @@
 #include "Log.h"
 #include "PlatformDevice.h"
 #include "Registry.h"
+#include "RendererChoice.h"
 #include "ScreenPlacement.h"
 #include "ServiceDisplayScale.h"
 #include "UiModule.h"
@@ -78,7 +79,8 @@ void AppRoot::instanceApp(int windowWidth, int windowHeight) {
     if (!root)
         return;
     QObject::connect(
-        root, &QQuickWindow::frameSwapped, root, [] { logI(QStringLiteral("first frame")); },
+        root, &QQuickWindow::frameSwapped, root,
+        [root] { logI(QStringLiteral("first frame drawn by %1").arg(RendererChoice::drawnBy(*root))); },
         Qt::SingleShotConnection);
     if (di.get<Config>().settings().isOn(DeploymentSettings::Key::frameReport))
         new FramePresentReport(root);
@@ -128,6 +130,7 @@ bool AppRoot::renderToFile(QSize size, const QString& path, const QString& texts
         Qt::SingleShotConnection);
     loop.exec();
     const QImage image = root->grabWindow();
+    const QString drawnBy = RendererChoice::drawnBy(*root);
     const bool textsWritten = textsPath.isEmpty() || VisibleTexts::write(*root, textsPath);
     close();
     if (!textsWritten)
@@ -136,7 +139,10 @@ bool AppRoot::renderToFile(QSize size, const QString& path, const QString& texts
         logE(QStringLiteral("Render failed: %1").arg(path));
         return false;
     }
-    logI(QStringLiteral("Rendered %1x%2 into %3").arg(size.width()).arg(size.height()).arg(path));
+    logI(QStringLiteral("Rendered %1x%2 into %3 drawn by %4")
+             .arg(size.width())
+             .arg(size.height())
+             .arg(path, drawnBy));
     return true;
 }
 

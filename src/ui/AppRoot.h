@@ -19,7 +19,7 @@ public:
     // Draws the application root without its bootstrap at `size` and saves it as a PNG, and, when
     // `textsPath` is given, its visible texts as JSON (VisibleTexts). `afterFirstFrame` runs once the
     // first frame is drawn (it may open a dialog), before the picture is taken. False (logged) when
-    // the window does not load, draw or save. Needs the software renderer.
+    // the window does not load, draw or save.
     static bool renderToFile(QSize size, const QString& path, const QString& textsPath = {},
                              const std::function<void()>& afterFirstFrame = {});
     // Compiles every QML component of the module; answers how many failed (each one logged).

@@ -14,6 +14,8 @@
 #include "UnhandledErrors.h"
 
 #include <QFile>
+#include <QTemporaryDir>
+#include <optional>
 
 namespace {
 QCoro::Task<void> showPinDialog() {
@@ -27,15 +29,23 @@ bool ScreenRender::render(const Request& request) {
         logE(QStringLiteral("Render: cannot read %1").arg(request.contextFile), file.errorString());
         return false;
     }
+    const std::string body = file.readAll().toStdString();
     try {
-        di.get<ServiceAppContext>().setContext(AppContext::parse(file.readAll().toStdString()));
+        di.get<ServiceAppContext>().setContext(AppContext::parse(body));
     } catch (const std::exception& error) {
         logE(QStringLiteral("Render: %1 is not a context").arg(request.contextFile), error);
         return false;
     }
-    // Pictures the screen has stored are drawn; nothing is fetched.
+    // Pictures the screen has stored are drawn, or those of the given folder; nothing is fetched.
     auto options = NetworkImageCache::defaults();
     options.cacheOnly = true;
+    std::optional<QTemporaryDir> given;
+    if (!request.pictures.isEmpty()) {
+        options.folder = given.emplace().path();
+        const int stored =
+            NetworkImageCache(options).storePictures(request.pictures, JsonReader::parse(body));
+        logI(QStringLiteral("Render: %1 pictures from %2").arg(stored).arg(request.pictures));
+    }
     di.registerSingleton(std::make_shared<NetworkImageCache>(options));
     auto& design = di.get<ServiceHalvexDesign>();
     if (!request.preset.isEmpty())

@@ -20,6 +20,10 @@ public:
         // A staff view drawn over the screen: "pairing", "pin", "status" (the staff dialogs) or
         // "debug" (the diagnostics screen); empty for none.
         QString open;
+        // A folder of pictures drawn in place of the screen's stored ones: the picture of an
+        // http(s) address in the context is the folder's file of the address' file name. Empty for
+        // the stored pictures.
+        QString pictures;
     };
     // False (logged) when the context does not read or the picture is not saved.
     static bool render(const Request& request);

@@ -34,7 +34,7 @@ double UiTools::contrastRatio(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
-QColor UiTools::readable(const QColor& role, const QColor& ground) {
+QColor UiTools::contrasting(const QColor& ground) {
     using B = BasicPreset::Color;
     using C = ClassicPreset::Color;
     using M = ModernPreset::Color;
@@ -48,13 +48,11 @@ QColor UiTools::readable(const QColor& role, const QColor& ground) {
         [](const DesignConfigModern& r) {
             return std::pair(r.color(M::colorBasicF0F0F0), r.color(M::colorBasic202020));
         });
-    return readable(role, ground, light, dark);
+    return contrastRatio(light, ground) >= contrastRatio(dark, ground) ? light : dark;
 }
 
-QColor UiTools::readable(const QColor& role, const QColor& ground, const QColor& light, const QColor& dark) {
-    if (contrastRatio(role, ground) >= minimumContrast)
-        return role;
-    return contrastRatio(light, ground) >= contrastRatio(dark, ground) ? light : dark;
+QColor UiTools::readable(const QColor& role, const QColor& ground) {
+    return contrastRatio(role, ground) >= minimumContrast ? role : contrasting(ground);
 }
 
 QFont UiTools::withWeight(QFont font, int weight) {

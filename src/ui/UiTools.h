@@ -21,11 +21,11 @@ public:
     static double contrastRatio(const QColor& a, const QColor& b);
     // The least contrast at which every text of the screen reads on its ground.
     static constexpr double minimumContrast = 2.5;
-    // `role` where it reads on `ground`; otherwise `light` or `dark`, whichever reads better there.
-    static QColor readable(const QColor& role, const QColor& ground, const QColor& light, const QColor& dark);
-    // `role` where it reads on `ground`; otherwise the drawn preset's light or dark text role (basic
-    // colorBasicF8F8F8 and color101010, classic colorBasicF8F8F8 and colorBasic080808, modern
-    // colorBasicF0F0F0 and colorBasic202020), whichever reads better there.
+    // The drawn preset's light or dark text role (basic colorBasicF8F8F8 and color101010, classic
+    // colorBasicF8F8F8 and colorBasic080808, modern colorBasicF0F0F0 and colorBasic202020), whichever
+    // reads better on `ground`.
+    static QColor contrasting(const QColor& ground);
+    // `role` where it reads on `ground`, otherwise contrasting(ground).
     Q_INVOKABLE static QColor readable(const QColor& role, const QColor& ground);
     // `font` at another weight (the styles' "wght" that a view overrides).
     Q_INVOKABLE static QFont withWeight(QFont font, int weight);

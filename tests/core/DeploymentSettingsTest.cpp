@@ -57,6 +57,18 @@ TEST_F(DeploymentSettingsTest, ABadFileIsAProblemNotAFailure) {
     EXPECT_TRUE(DeploymentSettings::load(dataDir() + QStringLiteral("/absent.json")).problems().isEmpty());
 }
 
+// A choice outside its list is a problem naming the choices, and counts as auto.
+TEST_F(DeploymentSettingsTest, AChoiceOutsideItsListIsAProblem) {
+    const auto settings =
+        DeploymentSettings::load(writeFile(dataDir(), R"({"renderer":"vulkan","credential_store":"file"})"));
+    EXPECT_EQ(settings.problems(), QStringList{"renderer[vulkan] is auto, opengl or software; auto is used"});
+    for (const char* renderer : {"auto", "opengl", "software"}) {
+        const auto fine = DeploymentSettings::load(
+            writeFile(dataDir(), QByteArray(R"({"renderer":")") + renderer + R"("})"));
+        EXPECT_TRUE(fine.problems().isEmpty()) << renderer;
+    }
+}
+
 TEST_F(DeploymentSettingsTest, ThePathComesFromTheCommandLineThenTheEnvironment) {
     qputenv("GUEST_SCREEN_CONFIG", "/etc/from-env.json");
     EXPECT_EQ(DeploymentSettings::resolvePath(QStringLiteral("/x/cli.json")), "/x/cli.json");

@@ -154,3 +154,33 @@ TEST_F(LoggerTest, AHugeMessageOrErrorIsCutInEveryOutputWithAMarker) {
     }
     EXPECT_EQ(Logger::bounded(QStringLiteral("short")), QStringLiteral("short"));
 }
+
+// A message body is decoded only as far as the line keeps it, and the line is the one the whole
+// text would have made: cut at the same place (never inside a character) with the same marker.
+TEST(LoggerBounded, AUtf8TailMakesTheSameLineAsTheWholeText) {
+    const QString head = QStringLiteral("[ServiceRabbit.onMessage] Received ");
+    const qsizetype room = Logger::maxLineLength - head.size();
+    const auto repeat = [](const char* piece, qsizetype times) {
+        QByteArray text;
+        for (qsizetype i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    };
+    const std::vector<QByteArray> tails{
+        QByteArray(),
+        "{\"a\":1}",
+        QByteArray(room, 'x'),                      // exactly fills the line
+        QByteArray(room + 1, 'x'),                  // one character over
+        repeat("Цезарь ", 7000),                    // two-byte characters, 49 KB
+        QByteArray(room - 1, 'x') + repeat("🍕", 3), // a pair of units straddles the cut
+        QByteArray(room - 2, 'x') + repeat("ж", 2), // fits to the last character
+        repeat("€", room),                          // three-byte characters
+    };
+    for (const QByteArray& tail : tails) {
+        const QString expected = Logger::bounded(head + QString::fromUtf8(tail));
+        EXPECT_EQ(Logger::bounded(head, tail), expected)
+            << tail.left(40).toStdString() << " … " << tail.size();
+    }
+    const QString longHead(Logger::maxLineLength + 5, QLatin1Char('h'));
+    EXPECT_EQ(Logger::bounded(longHead, "tail"), Logger::bounded(longHead + QStringLiteral("tail")));
+}

@@ -46,12 +46,14 @@ protected:
         stopHelper(helper);
     }
 
-    // The program as installed: no options, no settings file, no back end, no D-Bus session.
+    // The program as installed: no options, no settings file, no back end, no D-Bus session, the
+    // renderer chosen by the program.
     void startScreen(const QString& platform, const QProcessEnvironment& extra = {},
                      const QStringList& arguments = {}) {
         QProcessEnvironment environment =
             screenEnvironment(platform, work.path(), QStringLiteral("http://127.0.0.1:9"), QString());
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
         for (const QString& name : extra.keys())
             environment.insert(name, extra.value(name));
         screen.start(buildPath(QStringLiteral("bin/guest-screen")), arguments, environment);
@@ -105,9 +107,15 @@ protected:
     ProductProcess screen{QStringLiteral("guest-screen")};
 };
 
+// The kiosk start: the renderer is chosen from the machine's OpenGL, which Xvfb draws with Mesa on
+// the CPU.
 TEST_F(DisplayEndToEnd, FillsAnXScreenWithoutAWindowManager) {
     ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "runs on an X display (xvfb-run)";
     expectFillsTheXScreen(QStringLiteral("x11"));
+    EXPECT_GE(screen.indexOf(pattern(QStringLiteral(
+                  "Renderer software: auto: OpenGL draws on the CPU \\((llvmpipe|softpipe|swrast)"))),
+              0);
+    EXPECT_GE(screen.indexOf(pattern(QStringLiteral("first frame drawn by software"))), 0);
 }
 
 TEST_F(DisplayEndToEnd, FillsAnXScreenUnderAWindowManager) {

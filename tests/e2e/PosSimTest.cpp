@@ -11,6 +11,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -211,8 +212,14 @@ TEST(PosSimScenarios, ExportedContextsAreDrawnByTheScreen) {
     ASSERT_TRUE(idle.open(QIODevice::ReadOnly));
     const Json images = Json::parse(idle.readAll().toStdString())["greetingPromoImages"];
     ASSERT_EQ(images.size(), 4u);
-    EXPECT_TRUE(QFile::exists(QUrl(QString::fromStdString(images[0].get<std::string>())).toLocalFile()));
-    EXPECT_FALSE(QFile::exists(QUrl(QString::fromStdString(images[2].get<std::string>())).toLocalFile()));
+    // Web addresses, each picture in the folder under its address' file name.
+    const auto exported = [&](const Json& image) {
+        const QUrl url(QString::fromStdString(image.get<std::string>()));
+        EXPECT_EQ(url.scheme(), QStringLiteral("http"));
+        return QFile::exists(dir.filePath(QStringLiteral("pictures/") + url.fileName()));
+    };
+    EXPECT_TRUE(exported(images[0]));
+    EXPECT_FALSE(exported(images[2]));
 
     QProcess render;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -223,10 +230,16 @@ TEST(PosSimScenarios, ExportedContextsAreDrawnByTheScreen) {
                   dir.filePath(QStringLiteral("07-client-identified.json")), QStringLiteral("--open"),
                   QStringLiteral("status"), QStringLiteral("--out"),
                   dir.filePath(QStringLiteral("status.png")), QStringLiteral("--texts"),
-                  dir.filePath(QStringLiteral("status.json"))});
+                  dir.filePath(QStringLiteral("status.json")), QStringLiteral("--pictures"),
+                  dir.filePath(QStringLiteral("pictures"))});
     ASSERT_TRUE(render.waitForFinished(60000));
-    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    const QString log = QString::fromUtf8(render.readAllStandardError());
+    ASSERT_EQ(render.exitCode(), 0) << log.toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("status.png"))));
+    // The guest's dish pictures are drawn from the folder, through the picture cache.
+    EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral(
+        "Конец загрузки изображения\\. .* Кеш\\[true\\] .* url\\[http://\\S+/dish-cheesecake\\.png\\]"))))
+        << log.toStdString();
     QFile texts(dir.filePath(QStringLiteral("status.json")));
     ASSERT_TRUE(texts.open(QIODevice::ReadOnly));
     QStringList shown;

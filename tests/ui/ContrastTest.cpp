@@ -8,19 +8,15 @@
 #include "UiTestSupport.h"
 #include "UiTools.h"
 #include "UnhandledErrors.h"
-#include "VisibleTexts.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
-#include <array>
 #include <iostream>
-#include <map>
 
 namespace {
 // A state of the gallery: a context and the staff view opened over it, if any.
@@ -30,50 +26,11 @@ struct State {
     QString open;
 };
 
-// The ground a text is drawn on: the most common colour in its box, the text's own colour and its
-// anti-aliased edges left out. Colours are counted in bins of 16 levels per channel, so a picture's
-// noise still gives one ground; the ground is the mean of the fullest bin.
-QColor groundUnder(const QImage& shot, const QRect& box, const QColor& text) {
-    std::map<int, std::array<long, 4>> bins;
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        for (int x = box.left(); x <= box.right(); ++x) {
-            const QColor pixel = shot.pixelColor(x, y);
-            if (std::abs(pixel.red() - text.red()) + std::abs(pixel.green() - text.green()) +
-                    std::abs(pixel.blue() - text.blue()) <
-                48)
-                continue;
-            auto& bin = bins[(pixel.red() / 16) << 8 | (pixel.green() / 16) << 4 | pixel.blue() / 16];
-            bin[0] += pixel.red();
-            bin[1] += pixel.green();
-            bin[2] += pixel.blue();
-            ++bin[3];
-        }
-    if (bins.empty())
-        return text;
-    const auto fullest = std::max_element(
-        bins.begin(), bins.end(), [](const auto& a, const auto& b) { return a.second[3] < b.second[3]; });
-    const auto& [r, g, b, n] = fullest->second;
-    return QColor(int(r / n), int(g / n), int(b / n));
-}
-
 // The amounts a view dims on purpose because they are zero, and the currency beside them.
 bool isDimmedZero(const QString& text, const QString& before) {
     static const QRegularExpression zero(QStringLiteral("^[+\\-−—–]?\\s*0([.,]0+)?(\\s*₽)?$"));
     const bool currency = text.trimmed() == QStringLiteral("₽");
     return zero.match(text.trimmed()).hasMatch() || (currency && zero.match(before.trimmed()).hasMatch());
-}
-
-// The address of a picture still loading, or empty. Dish pictures are left out: without the network
-// a few of them stay loading in the tests (their card shows its shimmer, on the card's own colour).
-QString pictureLoading(const QQuickItem* item) {
-    const QString source = item->property("source").toString();
-    if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2 && // Image.Loading
-        !source.startsWith(QLatin1String("image://dish/")))
-        return source;
-    for (const QQuickItem* child : item->childItems())
-        if (QString loading = pictureLoading(child); !loading.isEmpty())
-            return loading;
-    return {};
 }
 
 QCoro::Task<void> openStaffView(QString view) {
@@ -87,23 +44,6 @@ QCoro::Task<void> openStaffView(QString view) {
         co_await DebugNavigation::showScreenDebug();
 }
 } // namespace
-
-// Still open: runs of a promotion's name drawn straight on the promotion's picture, whose ground is
-// the picture itself (the lunch shift's bright green poster). Each is named, so any other text below
-// the line fails.
-const QSet<QString> knownOpen{
-    QStringLiteral("modern dark promotions АКЦИЯ"),
-    QStringLiteral("modern dark promotions ЛАНЧ490"),
-    QStringLiteral("classic light promotions ЛАНЧ490"),
-    QStringLiteral("classic dark promotions ЛАНЧ490"),
-    QStringLiteral("classic dark promotions —"),
-    QStringLiteral("basic light promotions ЛАНЧ490"),
-    QStringLiteral("basic light promotions БИЗНЕС-ЛАНЧ С 12:00 ДО 16:00"),
-    QStringLiteral("basic light promotions —"),
-    QStringLiteral("basic dark promotions ЛАНЧ490"),
-    QStringLiteral("basic dark promotions БИЗНЕС-ЛАНЧ С 12:00 ДО 16:00"),
-    QStringLiteral("basic dark promotions —"),
-};
 
 // Every text of every gallery state, in all six designs, read against the ground it is drawn on in
 // the picture: none below 2.5:1 (WCAG 2), except the amounts dimmed on purpose because they are zero.
@@ -172,10 +112,18 @@ TEST_F(ContrastTest, EveryTextOfEveryGalleryStateReadsOnItsGroundInAllSixDesigns
         pairing.payload.terminalInfo.restaurant.name = QStringLiteral("Тёплый очаг");
         return std::optional(pairing);
     };
-    // As the gallery draws them: the pictures of the files, nothing fetched from the network.
+    // As the gallery draws them: the exported pictures at the contexts' addresses, nothing fetched
+    // from the network.
     auto pictures = NetworkImageCache::defaults();
     pictures.cacheOnly = true;
-    di.registerSingleton(std::make_shared<NetworkImageCache>(pictures));
+    const auto cache = std::make_shared<NetworkImageCache>(pictures);
+    for (const State& state : states) {
+        QFile file(state.context);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        cache->storePictures(lunch.filePath(QStringLiteral("pictures")),
+                             Json::parse(file.readAll().toStdString()));
+    }
+    di.registerSingleton(cache);
     QStringList unreadable;
     QStringList between;
     for (const DesignChoice& d : everyDesign) {
@@ -194,28 +142,17 @@ TEST_F(ContrastTest, EveryTextOfEveryGalleryStateReadsOnItsGroundInAllSixDesigns
             EXPECT_TRUE(waitUntil([&] { return pictureLoading(m_window->contentItem()).isEmpty(); }))
                 << pictureLoading(m_window->contentItem()).toStdString();
             const QImage shot = m_window->grabWindow();
-            const QRect window(0, 0, shot.width(), shot.height());
             QString before;
-            for (const Json& entry : VisibleTexts::collect(*m_window, readLayer())) {
-                const QString text = QString::fromStdString(entry["text"].get<std::string>());
-                const QColor color(QString::fromStdString(entry["color"].get<std::string>()));
-                const QRect box = QRect(entry["x"].get<int>(), entry["y"].get<int>(),
-                                        entry["width"].get<int>(), entry["height"].get<int>())
-                                      .intersected(window);
-                const QString previous = std::exchange(before, text);
-                if (box.width() < 2 || box.height() < 2 || text.trimmed().isEmpty() ||
-                    isDimmedZero(text, previous))
+            for (const TextOnGround& t : textsOnGround(*m_window, shot, readLayer())) {
+                if (isDimmedZero(t.text, std::exchange(before, t.text)))
                     continue;
-                const QColor ground = groundUnder(shot, box, color);
-                const double ratio = UiTools::contrastRatio(color, ground);
                 const QString line =
                     QStringLiteral("%1 %2 %3: \"%4\" %5 on %6: %7")
-                        .arg(d.preset, d.theme, state.name, text.left(40), color.name(), ground.name())
-                        .arg(ratio, 0, 'f', 2);
-                if (ratio < UiTools::minimumContrast &&
-                    !knownOpen.contains(d.preset + u' ' + d.theme + u' ' + state.name + u' ' + text))
+                        .arg(d.preset, d.theme, state.name, t.text.left(40), t.color.name(), t.ground.name())
+                        .arg(t.ratio, 0, 'f', 2);
+                if (t.ratio < UiTools::minimumContrast)
                     unreadable.push_back(line);
-                else if (ratio < 4.5)
+                else if (t.ratio < 4.5)
                     between.push_back(line);
             }
             saveArtifact(QStringLiteral("contrast_%1_%2_%3").arg(state.name, d.preset, d.theme));

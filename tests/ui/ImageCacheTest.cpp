@@ -14,9 +14,11 @@ protected:
         m_server.answer(QStringLiteral("/pictures/broken.png"), 404, QByteArray("{}"));
     }
     // A manager as the QML engine gets one, over the test's cache folder.
+    NetworkImageCache cache(bool cacheOnly = false) {
+        return NetworkImageCache({dataDir() + QStringLiteral("/images"), 10 * 1024 * 1024, cacheOnly});
+    }
     std::unique_ptr<QNetworkAccessManager> manager(bool cacheOnly = false) {
-        NetworkImageCache cache({dataDir() + QStringLiteral("/images"), 10 * 1024 * 1024, cacheOnly});
-        return std::unique_ptr<QNetworkAccessManager>(cache.create(nullptr));
+        return std::unique_ptr<QNetworkAccessManager>(cache(cacheOnly).create(nullptr));
     }
     static void waitFinished(const std::vector<QNetworkReply*>& replies) {
         ASSERT_TRUE(waitUntil([&] {
@@ -97,11 +99,17 @@ TEST_F(ImageCacheTest, ACacheOnlyManagerShowsStoredPicturesAndAsksNoOne) {
         std::unique_ptr<QNetworkReply> reply(network->get(request(QStringLiteral("promo.png"))));
         waitFinished({reply.get()});
     }
+    // A picture stored without its server, as a render takes it from a folder.
+    const QByteArray given = pngPicture(Qt::darkRed, {20, 10});
+    ASSERT_TRUE(cache().store(request(QStringLiteral("given.png")).url(), given));
     auto offline = manager(true);
     std::unique_ptr<QNetworkReply> stored(offline->get(request(QStringLiteral("promo.png"))));
+    std::unique_ptr<QNetworkReply> storedGiven(offline->get(request(QStringLiteral("given.png"))));
     std::unique_ptr<QNetworkReply> unknown(offline->get(request(QStringLiteral("broken.png"))));
-    waitFinished({stored.get(), unknown.get()});
+    waitFinished({stored.get(), storedGiven.get(), unknown.get()});
     EXPECT_EQ(stored->readAll(), m_picture);
+    EXPECT_EQ(storedGiven->readAll(), given);
+    EXPECT_EQ(storedGiven->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     EXPECT_NE(unknown->error(), QNetworkReply::NoError);
     EXPECT_EQ(m_server.requestCount(), 1);
 }

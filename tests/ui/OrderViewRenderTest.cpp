@@ -182,7 +182,8 @@ TEST_F(OrderViewRenderTest, TheRenderedLunchOrderReadsLikeTheContext) {
             .size = QSize(1920, 1080),
             .out = out + QStringLiteral(".png"),
             .texts = out + QStringLiteral(".json"),
-            .open = QString()};
+            .open = QString(),
+            .pictures = QString()};
         ASSERT_TRUE(ScreenRender::render(request));
         QFile file(out + QStringLiteral(".json"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

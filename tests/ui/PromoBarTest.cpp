@@ -6,6 +6,7 @@
 #include "ServiceAppContext.h"
 #include "UiTestSupport.h"
 #include "UiTimings.h"
+#include "UiTools.h"
 #include "WidgetPromoBarState.h"
 
 #include <QRegularExpression>
@@ -328,6 +329,52 @@ TEST_F(PromoBarTest, TheTextsDumpReadsAPromotionNameAsDrawnWithoutItsMarkup) {
         for (const QString& text : texts)
             EXPECT_FALSE(text.contains(QLatin1Char('@')) || text.contains(QStringLiteral("!code!")))
                 << text.toStdString();
+    }
+}
+
+// A promotion's name, promo code and labels stand on a ground of their own: they read on a white, a
+// grey and a black poster alike, in all six designs.
+TEST_F(PromoBarTest, APromotionsNameAndLabelsReadOnAnyPicture) {
+    LoopbackHttpServer server;
+    server.answer(QStringLiteral("/white.png"), 200, pngPicture(Qt::white, {344, 344}));
+    server.answer(QStringLiteral("/grey.png"), 200, pngPicture(QColor(0x80, 0x80, 0x80), {344, 344}));
+    server.answer(QStringLiteral("/black.png"), 200, pngPicture(Qt::black, {344, 344}));
+    for (const DesignChoice& d : everyDesign) {
+        SCOPED_TRACE((d.preset + u' ' + d.theme).toStdString());
+        usePreset(d.preset, d.theme);
+        showQml(QStringLiteral(R"(
+            Row {
+                spacing: 10
+                Repeater {
+                    model: ["%1", "%2", "%3"]
+                    WidgetPromo {
+                        required property string modelData
+                        width: 344; height: 344
+                        name: "!code!ЛАНЧ490!code! Бизнес-ланч с 12:00 до 16:00 — @GENERAL@суп и горячее@GENERAL@"
+                        tags: ["Акция", "Обед"]
+                        titleTags: ["АКЦИЯ", "ОБЕД"]
+                        imageUrl: modelData
+                    }
+                }
+            }
+        )")
+                    .arg(server.url(QStringLiteral("/white.png")), server.url(QStringLiteral("/grey.png")),
+                         server.url(QStringLiteral("/black.png"))),
+                {1052, 344});
+        ASSERT_TRUE(waitUntil([&] {
+            return items(QStringLiteral("WidgetPromo")).size() == 3 &&
+                   pictureLoading(m_window->contentItem()).isEmpty();
+        }));
+        QTest::qWait(100);
+        const QImage shot = saveArtifact(QStringLiteral("promo_on_pictures_%1_%2").arg(d.preset, d.theme));
+        const std::vector<TextOnGround> texts = textsOnGround(*m_window, shot);
+        EXPECT_EQ(std::count_if(texts.begin(), texts.end(),
+                                [](const TextOnGround& t) { return t.text == QStringLiteral("ЛАНЧ490"); }),
+                  3);
+        for (const TextOnGround& t : texts)
+            EXPECT_GE(t.ratio, UiTools::minimumContrast)
+                << '"' << t.text.toStdString() << "\" " << t.color.name().toStdString() << " on "
+                << t.ground.name().toStdString();
     }
 }
 

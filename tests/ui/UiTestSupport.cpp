@@ -11,6 +11,7 @@
 #include "ToolsNavigator.h"
 #include "UiModule.h"
 #include "UiTimings.h"
+#include "UiTools.h"
 #include "VisibleTexts.h"
 
 #include <QBuffer>
@@ -22,6 +23,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 #include <ZXing/ReadBarcode.h>
+#include <array>
+#include <map>
 
 Q_IMPORT_QML_PLUGIN(GuestScreenPlugin)
 
@@ -176,6 +179,67 @@ QRectF paintedRect(const QQuickItem* part, const QQuickItem* in) {
         box.setHeight(painted.toDouble());
     }
     return part->mapRectToItem(in, box);
+}
+
+namespace {
+// Colours are counted in bins of 16 levels per channel, so a picture's noise still gives one ground;
+// the ground is the mean of the fullest bin. A box mostly in the text's own colour is a text on a
+// ground of that colour: no glyphs fill most of their box.
+QColor groundUnder(const QImage& shot, const QRect& box, const QColor& text) {
+    std::map<int, std::array<long, 4>> bins;
+    long textLike = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor pixel = shot.pixelColor(x, y);
+            if (std::abs(pixel.red() - text.red()) + std::abs(pixel.green() - text.green()) +
+                    std::abs(pixel.blue() - text.blue()) <
+                48) {
+                ++textLike;
+                continue;
+            }
+            auto& bin = bins[(pixel.red() / 16) << 8 | (pixel.green() / 16) << 4 | pixel.blue() / 16];
+            bin[0] += pixel.red();
+            bin[1] += pixel.green();
+            bin[2] += pixel.blue();
+            ++bin[3];
+        }
+    if (textLike > long(box.width()) * box.height() * 7 / 10)
+        return text;
+    const auto fullest = std::max_element(
+        bins.begin(), bins.end(), [](const auto& a, const auto& b) { return a.second[3] < b.second[3]; });
+    const auto& [r, g, b, n] = fullest->second;
+    return QColor(int(r / n), int(g / n), int(b / n));
+}
+} // namespace
+
+std::vector<TextOnGround> textsOnGround(QQuickWindow& window, const QImage& shot, QQuickItem* layer) {
+    std::vector<TextOnGround> texts;
+    const QRect whole(0, 0, shot.width(), shot.height());
+    for (const Json& entry : VisibleTexts::collect(window, layer)) {
+        const QString text = QString::fromStdString(entry["text"].get<std::string>());
+        const QColor color(QString::fromStdString(entry["color"].get<std::string>()));
+        const QRect box = QRect(entry["x"].get<int>(), entry["y"].get<int>(), entry["width"].get<int>(),
+                                entry["height"].get<int>())
+                              .intersected(whole);
+        if (box.width() < 2 || box.height() < 2 || text.trimmed().isEmpty())
+            continue;
+        const QColor ground = groundUnder(shot, box, color);
+        texts.push_back({text, color, ground, UiTools::contrastRatio(color, ground)});
+    }
+    return texts;
+}
+
+// Dish pictures are left out: without the network a few of them stay loading in the tests (their
+// card shows its shimmer, on the card's own colour).
+QString pictureLoading(const QQuickItem* item) {
+    const QString source = item->property("source").toString();
+    if (item->inherits("QQuickImageBase") && item->property("status").toInt() == 2 && // Image.Loading
+        !source.startsWith(QLatin1String("image://dish/")))
+        return source;
+    for (const QQuickItem* child : item->childItems())
+        if (QString loading = pictureLoading(child); !loading.isEmpty())
+            return loading;
+    return {};
 }
 
 QByteArray pngPicture(QColor color, QSize size) {

@@ -32,6 +32,22 @@ QRectF paintedRect(const QQuickItem* part, const QQuickItem* in);
 // A picture of one colour as PNG, for the loopback servers of the tests.
 QByteArray pngPicture(QColor color, QSize size = {320, 180});
 
+// A text the window shows, its colour, and the ground under it in a picture of the window: the most
+// common colour of its box, the text's own colour and its anti-aliased edges left out.
+struct TextOnGround {
+    QString text;
+    QColor color;
+    QColor ground;
+    double ratio; // contrast ratio of the two (WCAG 2)
+};
+// Every text of `layer` (the whole window when null), in reading order, against its ground in `shot`;
+// blank texts and those without a box left out.
+std::vector<TextOnGround> textsOnGround(QQuickWindow& window, const QImage& shot,
+                                        QQuickItem* layer = nullptr);
+
+// The address of a picture of `item` or its children still loading, or empty; dish pictures left out.
+QString pictureLoading(const QQuickItem* item);
+
 // What ZXing's reader finds in a picture: "{format}: {text}", or an empty text.
 QString readBarcode(const QImage& picture, const ZXing::DecodeHints& hints = {});
 

@@ -23,7 +23,8 @@ const Spec specs[] = {
      "anonymous-order, burst"},
     {"export-contexts", "DIR",
      "write each context of the scenario (default lunch-shift) into DIR as {NN}-{stage}.json, with "
-     "its pictures in DIR/pictures, and exit"},
+     "its pictures in DIR/pictures (for guest-screen --render-context FILE --pictures DIR/pictures), "
+     "and exit"},
     {"speed", "FACTOR", "play the scenario that many times faster (default 1)"},
     {"plugin-delay", "MS", "how long the plug-in takes to answer a subscription (default 200)"},
 };

@@ -16,7 +16,6 @@
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QTimer>
-#include <QUrl>
 #include <QUuid>
 #include <cstdio>
 
@@ -38,7 +37,9 @@ bool writeInfoFile(const QString& path, const SimBackend& backend, const SimPlug
 }
 
 // The scenario's contexts as files that `guest-screen --render-context` draws, their pictures beside
-// them ("{pictures}" becomes that folder; a picture under "broken/" stays missing, as on the server).
+// them. The contexts name the pictures by web addresses, the only ones a screen shows, on a host that
+// never answers: the render takes them from the folder by file name (`--pictures`). A picture under
+// "broken/" stays missing, as on the server.
 int exportContexts(const PosSimOptions& options, const PictureLibrary& pictures) {
     const QDir dir(options.exportDir);
     if (!dir.mkpath(QStringLiteral("pictures"))) {
@@ -54,7 +55,7 @@ int exportContexts(const PosSimOptions& options, const PictureLibrary& pictures)
     }
     const Scenario scenario =
         Scenario::load(options.scenario.isEmpty() ? QStringLiteral("lunch-shift") : options.scenario,
-                       QUrl::fromLocalFile(dir.absoluteFilePath(QStringLiteral("pictures"))).toString());
+                       QStringLiteral("http://pos-sim.invalid/pictures"));
     int number = 0;
     for (const ScenarioStep& step : scenario.steps) {
         if (step.kind != ScenarioStep::Kind::context)

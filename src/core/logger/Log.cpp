@@ -29,6 +29,15 @@ void logD(const QString& message, std::source_location caller) {
     logMessage(LogLevel::debug, withCaller(message, caller));
 }
 
+void logD(const QString& message, QByteArrayView utf8Tail, std::source_location caller) {
+    const QString head = withCaller(message, caller);
+    if (!di.isRegistered<Logger>()) {
+        std::fprintf(stderr, "%s\n", Logger::bounded(head, utf8Tail).toUtf8().constData());
+        return;
+    }
+    di.get<Logger>().log(LogLevel::debug, head, utf8Tail);
+}
+
 void logI(const QString& message, std::source_location caller) {
     logMessage(LogLevel::info, withCaller(message, caller));
 }

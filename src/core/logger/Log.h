@@ -9,6 +9,10 @@
 // Logging calls: the message becomes "[{caller}] {message}", the caller read as "Class.method".
 void logT(const QString& message, std::source_location caller = std::source_location::current());
 void logD(const QString& message, std::source_location caller = std::source_location::current());
+// "{message}{tail}" for a long UTF-8 tail (a message body): only what the bounded line keeps of it
+// is decoded.
+void logD(const QString& message, QByteArrayView utf8Tail,
+          std::source_location caller = std::source_location::current());
 void logI(const QString& message, std::source_location caller = std::source_location::current());
 void logE(const QString& message, std::source_location caller = std::source_location::current());
 void logE(const QString& message, const QString& error,

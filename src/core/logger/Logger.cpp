@@ -25,18 +25,53 @@ void Logger::deliver(LogOutput& output, const OutputEvent& event) {
     }
 }
 
+namespace {
+// What follows a line of `length` characters cut to the longest a line may be.
+QString cutMarker(qsizetype length) {
+    return QStringLiteral("… [%1 more characters cut]").arg(length - Logger::maxLineLength);
+}
+} // namespace
+
 QString Logger::bounded(const QString& text) {
     if (text.size() <= maxLineLength)
         return text;
-    return text.left(maxLineLength) +
-           QStringLiteral("… [%1 more characters cut]").arg(text.size() - maxLineLength);
+    return text.left(maxLineLength) + cutMarker(text.size());
+}
+
+QString Logger::bounded(const QString& head, QByteArrayView utf8Tail) {
+    const qsizetype room = maxLineLength - head.size();
+    // A tail of no more bytes than the room has no more characters either.
+    if (room <= 0 || utf8Tail.size() <= room)
+        return bounded(head + QString::fromUtf8(utf8Tail));
+    // UTF-16 units of the tail, counted from its UTF-8 lead bytes (four-byte sequences make a pair),
+    // and where the first character beyond the room begins.
+    qsizetype units = 0;
+    qsizetype end = -1;
+    for (qsizetype i = 0; i < utf8Tail.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8Tail[i]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        if (units >= room && end < 0)
+            end = i;
+        units += byte >= 0xF0 ? 2 : 1;
+    }
+    if (end < 0)
+        return head + QString::fromUtf8(utf8Tail);
+    return head + QString::fromUtf8(utf8Tail.first(end)).left(room) + cutMarker(head.size() + units);
 }
 
 void Logger::log(LogLevel level, const QString& message, std::optional<QString> error) {
     if (error)
         error = bounded(*error);
-    OutputEvent event{LogEvent{level, bounded(message), std::move(error), std::chrono::system_clock::now()},
-                      {}};
+    print(LogEvent{level, bounded(message), std::move(error), std::chrono::system_clock::now()});
+}
+
+void Logger::log(LogLevel level, const QString& head, QByteArrayView utf8Tail) {
+    print(LogEvent{level, bounded(head, utf8Tail), std::nullopt, std::chrono::system_clock::now()});
+}
+
+void Logger::print(LogEvent origin) {
+    OutputEvent event{std::move(origin), {}};
     event.lines.push_back(SupportPrinter::print(event.origin));
     std::lock_guard lock(m_mutex);
     if (m_console) {

@@ -21,8 +21,13 @@ public:
     static constexpr qsizetype maxLineLength = 8000;
     // The text as it is logged: whole, or cut to `maxLineLength` with the marker.
     static QString bounded(const QString& text);
+    // `bounded(head + tail)` for a UTF-8 tail (a message body, tens of kilobytes), decoding only as
+    // much of it as the line keeps.
+    static QString bounded(const QString& head, QByteArrayView utf8Tail);
 
     void log(LogLevel level, const QString& message, std::optional<QString> error = std::nullopt);
+    // The line "{head}{tail}", bounded as above.
+    void log(LogLevel level, const QString& head, QByteArrayView utf8Tail);
     // Prints a line again into the ring and the file only; used when the logger is rebuilt, so that
     // the additional outputs do not receive the history twice.
     void replay(const QString& text);
@@ -34,6 +39,7 @@ public:
 
 private:
     void deliver(LogOutput& output, const OutputEvent& event);
+    void print(LogEvent event);
 
     std::shared_ptr<LimitedConsoleOutput> m_ring;
     std::shared_ptr<LimitedFileOutput> m_file;

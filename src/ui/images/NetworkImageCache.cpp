@@ -2,8 +2,26 @@
 
 #include "AppPaths.h"
 #include "ImageNetworkAccess.h"
+#include "ServiceDishImages.h"
 
+#include <QDir>
+#include <QFile>
 #include <QNetworkDiskCache>
+#include <QSet>
+
+namespace {
+// Every http(s) address among the texts of `json` (the reader has bounded its depth).
+void collectWebAddresses(const Json& json, QSet<QUrl>& addresses) {
+    if (json.is_string()) {
+        const QUrl url(QString::fromStdString(json.get<std::string>()));
+        if (ServiceDishImages::isWebAddress(url) && !url.fileName().isEmpty())
+            addresses.insert(url);
+    } else if (json.is_structured()) {
+        for (const Json& item : json)
+            collectWebAddresses(item, addresses);
+    }
+}
+} // namespace
 
 NetworkImageCache::Options NetworkImageCache::defaults() {
     // Room for a few hundred promo and dish pictures; the oldest go first beyond it.
@@ -21,4 +39,36 @@ QNetworkAccessManager* NetworkImageCache::create(QObject* parent) {
     cache->setMaximumCacheSize(m_options.maximumBytes);
     manager->setCache(cache);
     return manager;
+}
+
+bool NetworkImageCache::store(const QUrl& url, const QByteArray& bytes) const {
+    QNetworkDiskCache cache;
+    cache.setCacheDirectory(m_options.folder);
+    cache.setMaximumCacheSize(m_options.maximumBytes);
+    QNetworkCacheMetaData metaData;
+    metaData.setUrl(url);
+    metaData.setSaveToDisk(true);
+    metaData.setAttributes({{QNetworkRequest::HttpStatusCodeAttribute, 200},
+                            {QNetworkRequest::HttpReasonPhraseAttribute, QByteArray("OK")}});
+    QIODevice* file = cache.prepare(metaData);
+    if (!file)
+        return false;
+    if (file->write(bytes) != bytes.size()) {
+        cache.remove(url);
+        return false;
+    }
+    cache.insert(file);
+    return cache.metaData(url).isValid();
+}
+
+int NetworkImageCache::storePictures(const QString& pictures, const Json& document) const {
+    QSet<QUrl> addresses;
+    collectWebAddresses(document, addresses);
+    int stored = 0;
+    for (const QUrl& url : addresses) {
+        QFile picture(QDir(pictures).filePath(url.fileName()));
+        if (picture.open(QIODevice::ReadOnly) && store(url, picture.readAll()))
+            ++stored;
+    }
+    return stored;
 }

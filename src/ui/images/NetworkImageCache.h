@@ -1,7 +1,10 @@
 #pragma once
 
+#include "JsonSerializableModel.h"
+
 #include <QQmlNetworkAccessManagerFactory>
 #include <QString>
+#include <QUrl>
 
 // The one network cache of the screen's pictures: every network access manager the QML engine asks
 // for keeps its pictures in one folder on disk, bounded in size, so that a restart shows stored
@@ -23,6 +26,12 @@ public:
     QNetworkAccessManager* create(QObject* parent) override;
 
     const Options& options() const { return m_options; }
+    // Keeps `bytes` in the folder as the picture at `url`, as if its server had sent them; false when
+    // the folder cannot take them.
+    bool store(const QUrl& url, const QByteArray& bytes) const;
+    // Stores, for each http(s) address among the texts of `document`, the file of `pictures` named
+    // as the address' last segment, if there is one; returns how many were stored.
+    int storePictures(const QString& pictures, const Json& document) const;
 
 private:
     Options m_options;

@@ -84,6 +84,16 @@ QColor generalColor(const ServiceHalvexDesign& design) {
                                [](const DesignConfigModern& r) { return r.color(M::colorGeneralFF6060); });
 }
 
+// The box a run stands on: a colour run's highlight, or the promo code's chip in the general colour
+// (over a picture, the general colour alone does not read); none for the other runs.
+std::optional<QColor> boxOf(const ServiceHalvexDesign& design, TextItemType type) {
+    if (TextItemTypes::isColor(type))
+        return WidgetPromoNameState::getColor(design, type);
+    if (type == TextItemType::promocode || type == TextItemType::accent)
+        return generalColor(design);
+    return std::nullopt;
+}
+
 // The designed families carry tall line boxes: their highlight is moved down and made shorter. It
 // is the family actually drawn that counts: without the font file the free fallback draws the text.
 bool hasTallLines(const QFont& font) {
@@ -149,13 +159,13 @@ void WidgetPromoNameState::relayout() {
     const Qt::Alignment alignment = design.isBasic() ? Qt::AlignLeft : Qt::AlignHCenter;
     QList<TextSpan> spans =
         ToolsRichText::buildSpans(items, style, design.isUpperCase(), generalColor(design));
-    // A colour run is drawn on its highlight box: where the name's colour does not read there, the
-    // preset's readable text colour does.
+    // A run drawn on a box takes the name's colour where it reads there, else the preset's readable
+    // text colour.
     for (qsizetype i = 0; i < spans.size() && i < items.size(); ++i) {
-        const QColor box = getColor(design, items[i].type);
-        if (TextItemTypes::isColor(items[i].type) && box.alpha() > 0)
-            spans[i].format.setForeground(UiTools::readable(base.color, box));
+        if (const std::optional<QColor> box = boxOf(design, items[i].type); box && box->alpha() > 0)
+            spans[i].format.setForeground(UiTools::readable(base.color, *box));
     }
+    m_ground = UiTools::isLightColor(base.color) ? QColor(Qt::black) : QColor(Qt::white);
     m_hasLinks =
         std::any_of(spans.begin(), spans.end(), [](const TextSpan& span) { return span.isTappable(); });
     m_layout = std::make_unique<RichTextLayout>(
@@ -163,18 +173,20 @@ void WidgetPromoNameState::relayout() {
     const QSizeF box(width(), m_unboundedHeight ? std::numeric_limits<double>::infinity() : height());
     // The desktop has no text scale factor of its own.
     m_fontSize = m_layout->fit(box, base.style.fontSize.value_or(14), 1);
+    m_textHeight = m_layout->size().height();
     if (m_unboundedHeight)
-        setImplicitHeight(m_layout->size().height());
+        setImplicitHeight(m_textHeight);
 
     const bool tall = hasTallLines(style.font());
     const double top = tall ? 11 : 0;
     const double extra = tall ? -18 : 0;
     m_highlights.clear();
     for (const TextItem& item : items) {
-        if (!TextItemTypes::isColor(item.type))
+        const std::optional<QColor> color = boxOf(design, item.type);
+        if (!color)
             continue;
         for (const QRectF& box : m_layout->lineBoxesOf(item.text))
-            m_highlights.push_back({box.adjusted(-6, top, 6, top + extra), getColor(design, item.type)});
+            m_highlights.push_back({box.adjusted(-6, top, 6, top + extra), *color});
     }
     Q_EMIT laidOut();
     update();

@@ -12,7 +12,8 @@
 class ServiceHalvexDesign;
 
 // A promotion name drawn with its markup: the base style of the preset, the font fitted to the item's
-// box, and a rounded highlight box (drawn by the view) behind every colour run on each of its lines.
+// box, and a rounded box (drawn by the view) behind every colour run and the promo code on each of
+// its lines.
 class WidgetPromoNameState : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -29,7 +30,13 @@ class WidgetPromoNameState : public QQuickPaintedItem {
     Q_PROPERTY(double fontSize READ fontSize NOTIFY laidOut)
     /** @brief The text as drawn. */
     Q_PROPERTY(QString text READ text NOTIFY laidOut)
-    /** @brief Highlight boxes: maps with "x", "y", "width", "height" (item coordinates) and "color". */
+    /** @brief The height its shown lines take. */
+    Q_PROPERTY(double textHeight READ textHeight NOTIFY laidOut)
+    /** @brief What the name reads on where it stands on a picture: black under a light name, white
+     * under a dark one. */
+    Q_PROPERTY(QColor ground READ ground NOTIFY laidOut)
+    /** @brief Boxes behind the colour runs and the promo code: maps with "x", "y", "width", "height"
+     * (item coordinates) and "color". */
     Q_PROPERTY(QVariantList highlights READ highlights NOTIFY laidOut)
 
 public:
@@ -40,6 +47,8 @@ public:
     void setUnboundedHeight(bool unbounded);
     bool hasLinks() const { return m_hasLinks; }
     double fontSize() const { return m_fontSize; }
+    double textHeight() const { return m_textHeight; }
+    QColor ground() const { return m_ground; }
     QString text() const { return m_layout ? m_layout->text() : QString(); }
     QVariantList highlights() const;
 
@@ -77,6 +86,8 @@ private:
     bool m_unboundedHeight = false;
     bool m_hasLinks = false;
     double m_fontSize = 0;
+    double m_textHeight = 0;
+    QColor m_ground;
     std::unique_ptr<RichTextLayout> m_layout;
     std::vector<Highlight> m_highlights;
 };

@@ -40,6 +40,11 @@ Item {
         readonly property color classicBackground: Design.classic.colorPlain000000
         readonly property color classicFrame: Design.classic.colorSecondary625225
         readonly property color modernLines: Design.modern.colorBasicD0D0D0
+        // The modern labels stand on a tone of the layout's own black, so that they read on any picture.
+        readonly property color modernChipGround: "black"
+        readonly property color modernChipTone: Qt.rgba(modernChipGround.r, modernChipGround.g, modernChipGround.b, 0.75)
+        // How strongly the name's own ground covers the picture under its lines.
+        readonly property real nameScrimOpacity: Design.configSwitch(0.55, 0.5, 0.6)
     }
 
     Loader {
@@ -65,6 +70,24 @@ Item {
             visible: promo.imageUrl === "" || picture.status === Image.Error
         }
     }
+    // The name's own ground over any picture: the colour its lines read on, from the top of the
+    // picture (inset into the card by `inset`) down to the name's last line, then fading out.
+    component NameScrim: Rectangle {
+        id: scrim
+        required property real textBottom
+        required property color ground
+        property real inset: 0
+        readonly property color tone: Qt.rgba(ground.r, ground.g, ground.b, look.nameScrimOpacity)
+        x: inset
+        y: inset
+        width: parent.width - 2 * inset
+        height: Math.min(parent.height - 2 * inset, textBottom - inset + DisplayScale.h(40))
+        gradient: Gradient {
+            GradientStop { position: 0; color: scrim.tone }
+            GradientStop { position: Math.min(1, (scrim.textBottom - scrim.inset) / Math.max(1, scrim.height)); color: scrim.tone }
+            GradientStop { position: 1; color: "transparent" }
+        }
+    }
     component Chip: Rectangle {
         property alias text: label.text
         property alias textColor: label.color
@@ -88,6 +111,10 @@ Item {
             BackgroundImage {
                 anchors.fill: parent
             }
+            NameScrim {
+                textBottom: basicName.y + basicName.textHeight
+                ground: basicName.ground
+            }
             Row {
                 id: basicChips
                 objectName: "labels"
@@ -108,6 +135,7 @@ Item {
                 }
             }
             WidgetPromoName {
+                id: basicName
                 x: DisplayScale.w(20)
                 width: parent.width - 2 * DisplayScale.w(20)
                 anchors.top: basicChips.bottom
@@ -126,12 +154,17 @@ Item {
             color: look.classicBackground
             readonly property real inset: DisplayScale.w(20)
             readonly property real insetV: DisplayScale.h(20)
-            readonly property real line: DisplayScale.f(1.5)
+            // At least a pixel: a thinner line is left out by the software renderer.
+            readonly property real line: Math.max(1, DisplayScale.f(1.5))
             BackgroundImage {
                 anchors.fill: parent
             }
             WidgetPromoImageToneClassic {
                 anchors.fill: parent
+            }
+            NameScrim {
+                textBottom: classicName.y + classicName.textHeight
+                ground: classicName.ground
             }
             // The frame: top, both sides, and the two ends of the bottom.
             Rectangle { x: parent.inset; y: parent.insetV; width: parent.width - 2 * parent.inset; height: parent.line; color: look.classicFrame }
@@ -163,6 +196,7 @@ Item {
                 }
             }
             WidgetPromoName {
+                id: classicName
                 x: DisplayScale.w(20) + 25
                 width: parent.width - 2 * (DisplayScale.w(20) + 25)
                 anchors.top: classicChips.bottom
@@ -192,6 +226,11 @@ Item {
                     GradientStop { position: 0; color: "black" }
                     GradientStop { position: 1; color: "transparent" }
                 }
+            }
+            NameScrim {
+                inset: 10
+                textBottom: modernName.y + modernName.textHeight
+                ground: modernName.ground
             }
             Rectangle { width: 45; height: 2; color: look.modernLines }
             Rectangle { x: parent.width - 45; width: 45; height: 2; color: look.modernLines }
@@ -231,11 +270,15 @@ Item {
                             width: Math.min(implicitWidth, parent.width)
                             anchors.horizontalCenter: parent.horizontalCenter
                             sidePadding: 10
-                            color: "transparent"
+                            color: look.modernChipTone
                             border.width: 2
                             border.color: titleTag.index === 0 ? look.modernFirstChip : look.modernChip
                             text: titleTag.modelData
-                            textColor: titleTag.index === 0 ? look.modernFirstChip : look.modernChipText
+                            // A brand's label colour wins; the preset's reads on the label's tone.
+                            textColor: titleTag.index > 0 && Design.bannerLabelTextColor !== undefined
+                                       ? look.modernChipText
+                                       : UiTools.readable(titleTag.index === 0 ? look.modernFirstChip : look.modernChipText,
+                                                          look.modernChipGround)
                         }
                     }
                 }

@@ -2,13 +2,17 @@ import QtQuick
 import GuestScreen
 
 // A promotion's name with its markup, fitted to the space it is given (or, with unboundedHeight, as
-// high as it needs), with a rounded box in the run's colour behind every colour run.
+// high as it needs), with a rounded box behind every colour run (in the run's colour) and behind the
+// promo code (in the general colour).
 Item {
     id: promoName
     objectName: "WidgetPromoName"
     property string name
     property int maxLines: 3
     property alias unboundedHeight: nameState.unboundedHeight
+    // Where its shown lines end, and what they read on over a picture.
+    readonly property alias textHeight: nameState.textHeight
+    readonly property alias ground: nameState.ground
     implicitHeight: nameState.implicitHeight
 
     // The boxes may reach past the name's own box.

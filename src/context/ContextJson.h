@@ -37,6 +37,37 @@ QList<T> records(const JsonValue& value) {
     return list;
 }
 
+// The fields a product and a modifier share ("name", "quantity", "price", "cost"); false for
+// another key.
+template <typename T>
+bool readPriced(T& model, std::string_view key, const JsonValue& value) {
+    if (key == "name")
+        model.name = text(value);
+    else if (key == "quantity")
+        model.quantity = decimal(value);
+    else if (key == "price")
+        model.price = decimal(value);
+    else if (key == "cost")
+        model.cost = decimal(value);
+    else
+        return false;
+    return true;
+}
+// The fields a promotion and a recommended dish share ("name", "tags", "imageUrl"); false for
+// another key.
+template <typename T>
+bool readCard(T& model, std::string_view key, const JsonValue& value) {
+    if (key == "name")
+        model.name = text(value);
+    else if (key == "tags")
+        model.tags = texts(value);
+    else if (key == "imageUrl")
+        model.imageUrl = text(value);
+    else
+        return false;
+    return true;
+}
+
 // A record from JSON text; `path` names the text's top in error messages.
 template <typename T>
 T read(std::string_view text, const QString& path = QString()) {

@@ -12,14 +12,7 @@ Decimal ModifierItem::getTotalPrice(const QList<ModifierItem>& modifiers) {
 ModifierItem ModifierItem::read(const JsonValue& object) {
     ModifierItem model;
     object.forEachField([&model](std::string_view key, const JsonValue& value) {
-        if (key == "name")
-            model.name = ContextJson::text(value);
-        else if (key == "quantity")
-            model.quantity = ContextJson::decimal(value);
-        else if (key == "price")
-            model.price = ContextJson::decimal(value);
-        else if (key == "cost")
-            model.cost = ContextJson::decimal(value);
+        ContextJson::readPriced(model, key, value);
     });
     return model;
 }

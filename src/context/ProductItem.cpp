@@ -9,15 +9,7 @@ bool ProductItem::isEmpty() const {
 ProductItem ProductItem::read(const JsonValue& object) {
     ProductItem model;
     object.forEachField([&model](std::string_view key, const JsonValue& value) {
-        if (key == "name")
-            model.name = ContextJson::text(value);
-        else if (key == "quantity")
-            model.quantity = ContextJson::decimal(value);
-        else if (key == "price")
-            model.price = ContextJson::decimal(value);
-        else if (key == "cost")
-            model.cost = ContextJson::decimal(value);
-        else if (key == "modifiers")
+        if (!ContextJson::readPriced(model, key, value) && key == "modifiers")
             model.modifiers = ContextJson::records<ModifierItem>(value);
     });
     return model;

@@ -36,14 +36,8 @@ QList<TextItem> Promotion::getNameTextItems(int maxLines) const {
 
 Promotion Promotion::read(const JsonValue& object) {
     Promotion model;
-    object.forEachField([&model](std::string_view key, const JsonValue& value) {
-        if (key == "name")
-            model.name = ContextJson::text(value);
-        else if (key == "tags")
-            model.tags = ContextJson::texts(value);
-        else if (key == "imageUrl")
-            model.imageUrl = ContextJson::text(value);
-    });
+    object.forEachField(
+        [&model](std::string_view key, const JsonValue& value) { ContextJson::readCard(model, key, value); });
     return model;
 }
 

@@ -5,13 +5,9 @@
 Recommendation Recommendation::read(const JsonValue& object) {
     Recommendation model;
     object.forEachField([&model](std::string_view key, const JsonValue& value) {
-        if (key == "name")
-            model.name = ContextJson::text(value);
-        else if (key == "tags")
-            model.tags = ContextJson::texts(value);
-        else if (key == "imageUrl")
-            model.imageUrl = ContextJson::text(value);
-        else if (key == "price")
+        if (ContextJson::readCard(model, key, value))
+            return;
+        if (key == "price")
             model.price = ContextJson::decimal(value);
         else if (key == "weight")
             model.weight = ContextJson::decimal(value);

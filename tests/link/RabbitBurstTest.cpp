@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QTimer>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -61,7 +62,14 @@ TEST_F(RabbitBurstTest, AFloodIsFilteredInOrderWhileTheLoopTurnsAndViewsRebuildO
     });
     frame.start();
 
-    Broker::publishAll(queue, burst);
+    // The stale context follows the first half once it is shown: older by more than the ordering
+    // window than a context applied before it, whichever of the first half were replaced.
+    const auto half =
+        burst.indexOf(contextMessage(QStringLiteral("screen-%1").arg(contexts / 2), at(contexts / 2 * 10))) +
+        1;
+    Broker::publishAll(queue, burst.mid(0, half));
+    ASSERT_TRUE(shows(QStringLiteral("screen-%1").arg(contexts / 2)));
+    Broker::publishAll(queue, burst.mid(half));
     ASSERT_TRUE(waitUntil(
         [&] { return health.counters().rabbitMessages - before.rabbitMessages == burst.size(); }, 120s));
     frame.stop();
@@ -128,16 +136,21 @@ TEST_F(RabbitBurstTest, AFloodAcrossAPingValidationEndsOnTheNewestAndTheValidati
     while (lines.size() < 40 * 1024)
         lines += ',' + line;
     const QByteArray order = "\"order\":{\"orderItems\":[" + lines + "]},";
+    QByteArray sample = contextMessage(QStringLiteral("SCREEN"), QStringLiteral("CREATED"));
+    sample.insert(sample.indexOf("\"terminalId\""), order);
     const qint64 origin = QDateTime::currentMSecsSinceEpoch() - 60000;
-    const auto publish = [&](int from, int to) {
+    // Touches nothing of the screen: the second half is published from a thread of its own while
+    // the screen's event loop (this thread's) runs the validation.
+    const auto publish = [this, &sample, origin](int from, int to) {
         constexpr int batch = 500; // not all 320 MB in memory at once
         for (int first = from; first < to; first += batch) {
             QList<QByteArray> bodies;
             for (int i = first; i < std::min(first + batch, to); ++i) {
-                QByteArray message = contextMessage(
-                    QStringLiteral("screen-%1").arg(i),
-                    QDateTime::fromMSecsSinceEpoch(origin + i, Qt::UTC).toString(Qt::ISODateWithMs));
-                bodies.push_back(message.insert(message.indexOf("\"terminalId\""), order));
+                const QString createdAt =
+                    QDateTime::fromMSecsSinceEpoch(origin + i, Qt::UTC).toString(Qt::ISODateWithMs);
+                bodies.push_back(QByteArray(sample)
+                                     .replace("SCREEN", QByteArray("screen-") + QByteArray::number(i))
+                                     .replace("CREATED", createdAt.toUtf8()));
             }
             Broker::publishAll(queue, bodies);
         }
@@ -146,12 +159,13 @@ TEST_F(RabbitBurstTest, AFloodAcrossAPingValidationEndsOnTheNewestAndTheValidati
     publish(0, contexts / 2);
     auto validation = di.get<ServiceTerminals>().sendPing();
     ASSERT_TRUE(waitUntil([&] { return pingPublished; }));
-    publish(contexts / 2, contexts);
+    std::thread publisher(publish, contexts / 2, contexts);
     EXPECT_TRUE(waitUntil(
         [&] {
             return di.get<ServiceAppContext>().context()->currentIikoScreen == QStringLiteral("screen-7999");
         },
-        10s));
+        20s));
+    publisher.join();
     await(std::move(validation));
     EXPECT_EQ(health.counters().pingSuccesses, 1);
     EXPECT_EQ(health.counters().pingErrors, 0);

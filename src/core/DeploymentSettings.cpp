@@ -30,6 +30,9 @@ const std::vector<DeploymentSettings::KeyInfo>& DeploymentSettings::keys() {
         {Key::screen, "screen", "GS_SCREEN", false},
         {Key::credentialStore, "credential_store", "GS_CREDENTIAL_STORE", false},
         {Key::maxMessageBytes, "max_message_bytes", "GS_MAX_MESSAGE_BYTES", false},
+        {Key::pictureTimeoutMs, "picture_timeout_ms", "GS_PICTURE_TIMEOUT_MS", false},
+        {Key::pictureMaxBytes, "picture_max_bytes", "GS_PICTURE_MAX_BYTES", false},
+        {Key::pictureCacheBytes, "picture_cache_bytes", "GS_PICTURE_CACHE_BYTES", false},
         {Key::renderer, "renderer", "GS_RENDERER", false},
     };
     return list;

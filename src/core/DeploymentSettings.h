@@ -33,6 +33,9 @@ public:
         screen,
         credentialStore,
         maxMessageBytes,
+        pictureTimeoutMs,
+        pictureMaxBytes,
+        pictureCacheBytes,
         renderer,
     };
 

@@ -81,6 +81,26 @@ void overrideActive(std::optional<DesignPresetOptional<Preset>>& section, const 
     if (section)
         section = section->copyWithFontStyle(config.fontStyles).copyWithColorStyle(config.colorStyles);
 }
+
+// The active preset's "font_styles" / "color_styles" overrides put over its record.
+void overrideActive(DesignConfig& config) {
+    if (config.isBasic())
+        overrideActive(config.designConfigBasic, config);
+    else if (config.isClassic())
+        overrideActive(config.designConfigClassic, config);
+    else if (config.isModern())
+        overrideActive(config.designConfigModern, config);
+}
+
+// The names of the colour roles that a preset record sets.
+template <typename Preset>
+QStringList colorRolesSetIn(const std::optional<DesignPresetOptional<Preset>>& record) {
+    QStringList roles;
+    for (std::size_t i = 0; record && i < record->colors.size(); ++i)
+        if (record->colors.at(i))
+            roles.push_back(QString::fromUtf8(record->schema().colors[i].role));
+    return roles;
+}
 } // namespace
 
 ServiceHalvexDesign::ServiceHalvexDesign() {
@@ -97,11 +117,17 @@ void ServiceHalvexDesign::onBuildConfigUpdate() {
     std::optional<DesignConfig> brandConfig;
     if (localization.brands.size() == 1)
         brandConfig = localization.brands.front().config;
-    setDesignConfig(createDesignConfig(brandConfig));
+    Composed composed = compose(brandConfig);
+    setDesignConfig(std::move(composed.config), std::move(composed.brandColorRoles));
     logI(QStringLiteral("результат ") + DesignFormat::forLog(m_designConfig.toJson()));
 }
 
 DesignConfig ServiceHalvexDesign::createDesignConfig(const std::optional<DesignConfig>& brandConfig) const {
+    return compose(brandConfig).config;
+}
+
+ServiceHalvexDesign::Composed
+ServiceHalvexDesign::compose(const std::optional<DesignConfig>& brandConfig) const {
     logI(QStringLiteral("вызван"));
     Json forced = Json::object();
     if (m_colorTheme)
@@ -118,15 +144,20 @@ DesignConfig ServiceHalvexDesign::createDesignConfig(const std::optional<DesignC
     Json merged = mergeMaps(sources);
     applyLanguageOverrides(merged);
 
-    DesignConfig config = applyColorTheme(DesignConfig::fromJson(JsonReader(merged)));
-    if (config.isBasic())
-        overrideActive(config.designConfigBasic, config);
-    else if (config.isClassic())
-        overrideActive(config.designConfigClassic, config);
-    else if (config.isModern())
-        overrideActive(config.designConfigModern, config);
+    DesignConfig own = DesignConfig::fromJson(JsonReader(merged));
+    DesignConfig config = applyColorTheme(own);
+    overrideActive(config);
+    // What the configuration itself sets, before the theme fills the rest.
+    overrideActive(own);
+    QStringList brandColorRoles;
+    if (own.isClassic())
+        brandColorRoles = colorRolesSetIn(own.designConfigClassic);
+    else if (own.isModern())
+        brandColorRoles = colorRolesSetIn(own.designConfigModern);
+    else
+        brandColorRoles = colorRolesSetIn(own.designConfigBasic);
     logI(QStringLiteral("результат ") + DesignFormat::forLog(config.toJson()));
-    return config;
+    return {std::move(config), std::move(brandColorRoles)};
 }
 
 DesignConfig ServiceHalvexDesign::applyColorTheme(const DesignConfig& config) {
@@ -152,17 +183,28 @@ void ServiceHalvexDesign::setDesignConfigColor(const std::optional<QString>& the
     di.get<ToolsEventBus>().post(EventDesignUpdate());
 }
 
-void ServiceHalvexDesign::setDesignConfig(DesignConfig config) {
+void ServiceHalvexDesign::setDesignConfig(DesignConfig config, QStringList brandColorRoles) {
     m_designConfig = std::move(config);
+    m_brandColorRoles = std::move(brandColorRoles);
     m_basic = resolvedOrFallback<DesignConfigBasic>(m_designConfig.designConfigBasic);
     m_classic = resolvedOrFallback<DesignConfigClassic>(m_designConfig.designConfigClassic);
     m_modern = resolvedOrFallback<DesignConfigModern>(m_designConfig.designConfigModern);
     m_basicRoles.setRoles(rolesOf(m_basic));
     m_classicRoles.setRoles(rolesOf(m_classic));
     m_modernRoles.setRoles(rolesOf(m_modern));
+    const QVariantMap drawn = configSwitch([&](const auto&) { return m_basicRoles.roles(); },
+                                           [&](const auto&) { return m_classicRoles.roles(); },
+                                           [&](const auto&) { return m_modernRoles.roles(); });
+    m_brandColors.clear();
+    for (const QString& role : m_brandColorRoles)
+        m_brandColors.insert(drawn.value(role).value<QColor>().rgba());
     Q_EMIT m_texts.changed();
     Q_EMIT m_titles.changed();
     Q_EMIT designChanged();
+}
+
+bool ServiceHalvexDesign::isBrandColor(const QColor& color) const {
+    return m_brandColors.contains(color.rgba());
 }
 
 QVariant ServiceHalvexDesign::configSwitch(const QVariant& basic, const QVariant& classic,

@@ -5,6 +5,8 @@
 #include "DesignTexts.h"
 
 #include <QObject>
+#include <QSet>
+#include <QStringList>
 #include <QVariantMap>
 
 // The effective design: computed from the build configuration, the forced preset and theme of the
@@ -66,6 +68,12 @@ public:
     const DesignConfig& designConfig() const { return m_designConfig; }
     const std::optional<QString>& preset() const { return m_preset; }
     const std::optional<QString>& colorTheme() const { return m_colorTheme; }
+    // The drawn preset's colour roles ("colorGeneralFF1E1E") that the design configuration itself
+    // sets (a preset object or "color_styles"), not the theme.
+    const QStringList& brandColorRoles() const { return m_brandColorRoles; }
+    // `color` is the value of one of brandColorRoles(): views pass roles by value, so this is how a
+    // text colour tells that a brand chose it.
+    bool isBrandColor(const QColor& color) const;
 
     // Recomputes the design from the current sources; throws when the configuration does not parse,
     // keeping the previous design.
@@ -142,7 +150,12 @@ Q_SIGNALS:
     void designChanged();
 
 private:
-    void setDesignConfig(DesignConfig config);
+    struct Composed {
+        DesignConfig config;
+        QStringList brandColorRoles;
+    };
+    Composed compose(const std::optional<DesignConfig>& brandConfig) const;
+    void setDesignConfig(DesignConfig config, QStringList brandColorRoles = {});
     TextStyle scaled(const TextStyle& style) const;
     static QVariantMap rolesOf(const DesignPresetRecord& record);
     static void applyLanguageOverrides(Json& merged);
@@ -150,6 +163,8 @@ private:
     DesignConfig m_designConfig;
     std::optional<QString> m_preset;
     std::optional<QString> m_colorTheme;
+    QStringList m_brandColorRoles;
+    QSet<QRgb> m_brandColors;
     DesignConfigBasic m_basic;
     DesignConfigClassic m_classic;
     DesignConfigModern m_modern;

@@ -52,7 +52,9 @@ QColor UiTools::contrasting(const QColor& ground) {
 }
 
 QColor UiTools::readable(const QColor& role, const QColor& ground) {
-    return contrastRatio(role, ground) >= minimumContrast ? role : contrasting(ground);
+    if (contrastRatio(role, ground) >= minimumContrast || di.get<ServiceHalvexDesign>().isBrandColor(role))
+        return role;
+    return contrasting(ground);
 }
 
 QFont UiTools::withWeight(QFont font, int weight) {

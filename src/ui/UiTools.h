@@ -25,7 +25,8 @@ public:
     // colorBasicF8F8F8 and colorBasic080808, modern colorBasicF0F0F0 and colorBasic202020), whichever
     // reads better on `ground`.
     static QColor contrasting(const QColor& ground);
-    // `role` where it reads on `ground`, otherwise contrasting(ground).
+    // `role` where it reads on `ground` or where a design file chose it (a brand's colour wins),
+    // otherwise contrasting(ground).
     Q_INVOKABLE static QColor readable(const QColor& role, const QColor& ground);
     // `font` at another weight (the styles' "wght" that a view overrides).
     Q_INVOKABLE static QFont withWeight(QFont font, int weight);

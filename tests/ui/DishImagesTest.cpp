@@ -5,9 +5,12 @@
 #include "UiTestSupport.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
 #include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 const QColor bottomLeft(200, 10, 10);
@@ -23,6 +26,17 @@ QByteArray png(bool deep = false) {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// 16000 × 4000 pixels, one bit each, so that the file stays small.
+QByteArray hugePng() {
+    QImage huge(16000, 4000, QImage::Format_Mono);
+    huge.fill(0);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    huge.save(&buffer, "PNG");
     return bytes;
 }
 } // namespace
@@ -140,13 +154,7 @@ TEST_F(DishImagesTest, ARefusedPictureFailsTheLoad) {
     m_server.answer(QStringLiteral("/broken.png"), 200, "not a png");
     EXPECT_THROW(load(QStringLiteral("/broken.png")), std::exception);
     // Nor one too large to decode, refused from its header.
-    QImage huge(16000, 4000, QImage::Format_Mono);
-    huge.fill(0);
-    QByteArray hugeBytes;
-    QBuffer hugeBuffer(&hugeBytes);
-    hugeBuffer.open(QIODevice::WriteOnly);
-    huge.save(&hugeBuffer, "PNG");
-    m_server.answer(QStringLiteral("/huge.png"), 200, hugeBytes);
+    m_server.answer(QStringLiteral("/huge.png"), 200, hugePng());
     try {
         load(QStringLiteral("/huge.png"));
         ADD_FAILURE() << "a 16000×4000 picture was read";
@@ -159,4 +167,60 @@ TEST_F(DishImagesTest, ARefusedPictureFailsTheLoad) {
     EXPECT_THROW(await(images().getImageFile(local)), std::exception);
     EXPECT_TRUE(logContains(QStringLiteral("Ошибка при загрузке изображения: ") + local.toString()));
     EXPECT_EQ(images().activeFetches(), 0);
+}
+
+// The pictures as the dish cards load them, through "image://dish/": a large picture decoded at the
+// size asked for, and a 16000×4000 one and a file of this machine refused, while the UI thread keeps
+// turning; then windows torn down with such loads still on their way.
+TEST_F(DishImagesTest, ThePictureSourceDecodesAndRefusesWhileTheScreenKeepsDrawing) {
+    useMode("color_right");
+    m_server.answer(QStringLiteral("/huge.png"), 200, hugePng());
+    m_server.answer(QStringLiteral("/large.png"), 200, pngPicture(Qt::darkGreen, {2000, 1500}));
+    const QString local =
+        QUrl::fromLocalFile(sourcePath(QStringLiteral("tests/data/contexts/payment_screen.json"))).toString();
+    const auto pictures = [&](const QStringList& urls) {
+        QString body;
+        for (const QString& url : urls)
+            body += QStringLiteral("Image { objectName: \"picture\"; asynchronous: true; cache: false; "
+                                   "sourceSize.width: 400; source: \"image://dish/%1\" }\n")
+                        .arg(url);
+        return body;
+    };
+    const QStringList urls{m_server.url(QStringLiteral("/large.png")),
+                           m_server.url(QStringLiteral("/huge.png")), local};
+
+    ASSERT_TRUE(showQml(QStringLiteral("Column {\n%1}").arg(pictures(urls))));
+    const QList<QQuickItem*> shown = items(QStringLiteral("picture"));
+    ASSERT_EQ(shown.size(), 3);
+    // The longest the UI thread went without turning while the pictures loaded (Image.Ready is 1,
+    // Image.Error 3).
+    QElapsedTimer sinceTick;
+    qint64 longestStall = 0;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { longestStall = std::max(longestStall, sinceTick.restart()); });
+    sinceTick.start();
+    ticker.start();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return shown[0]->property("status").toInt() == 1 && shown[1]->property("status").toInt() == 3 &&
+                   shown[2]->property("status").toInt() == 3;
+        },
+        std::chrono::seconds(30)));
+    ticker.stop();
+    EXPECT_EQ(shown[0]->property("implicitWidth").toInt(), 400);
+    EXPECT_EQ(images().getColor(urls[0]), QColor(Qt::darkGreen));
+    EXPECT_TRUE(logContains(QStringLiteral("the picture is too large: 16000×4000")));
+    // Decoding the 16000×4000 picture on the UI thread would stall it for seconds.
+    EXPECT_LT(longestStall, 1000) << "ms without a turn of the UI thread";
+
+    // Torn down at once, and again a little later, with loads of every kind still on their way.
+    for (const int wait : {0, 1, 5, 20}) {
+        ASSERT_TRUE(showQml(QStringLiteral("Column {\n%1}").arg(pictures(urls + urls))));
+        QTest::qWait(wait);
+        m_window.reset();
+        m_engine.reset();
+    }
+    EXPECT_TRUE(waitUntil([&] { return images().activeFetches() == 0; }, std::chrono::seconds(30)));
 }

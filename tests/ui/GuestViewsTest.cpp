@@ -3,8 +3,10 @@
 #include "Registry.h"
 #include "ServiceAppContext.h"
 #include "ServiceDisplayScale.h"
+#include "ServiceHalvexDesign.h"
 #include "UiTestSupport.h"
 #include "UiTimings.h"
+#include "VisibleTexts.h"
 
 #include <QFile>
 #include <QFont>
@@ -282,5 +284,42 @@ TEST_F(GuestViewsTest, ThePaymentCardWhilePayingAndOncePaidInEveryDesign) {
         EXPECT_GE(title->property("lineHeight").toDouble(),
                   0.9 * title->property("font").value<QFont>().pixelSize());
         saveArtifact(QStringLiteral("payment_paid_%1_%2").arg(d.preset, d.theme));
+    }
+}
+
+// A colour that a design file gives a role wins over the readable counterpart. Modern dark draws the
+// order lines in colorBasicF0F0F0 (#202020), which does not read on the order panel (#490606) and
+// gives way there to the light text role; a brand that sets it ("basic_1") keeps its colour, set
+// through "color_styles" or through the preset object alike.
+TEST_F(GuestViewsTest, ARoleSetInTheDesignFileKeepsTheBrandsColour) {
+    const Json modernDark{{"preset", "modern"}, {"color_theme", "dark"}};
+    Json styles = modernDark;
+    styles["color_styles"] = {{"basic_1", "#5A2020"}};
+    Json presetObject = modernDark;
+    presetObject["design_config_modern"] = {{"basic_1", "#5A2020"}};
+    const struct {
+        const char* how;
+        Json design;
+        QStringList brandRoles;
+        QColor lineColour;
+    } cases[] = {
+        {"the theme alone", modernDark, {}, QColor(0xF0F0F0)},
+        {"color_styles", styles, {QStringLiteral("colorBasicF0F0F0")}, QColor(0x5A2020)},
+        {"the preset object", presetObject, {QStringLiteral("colorBasicF0F0F0")}, QColor(0x5A2020)},
+    };
+    setContext(QStringLiteral("order_loyalty_client.json"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        loadDesign(c.design);
+        EXPECT_EQ(design().brandColorRoles(), c.brandRoles);
+        showAppShell();
+        QColor colour;
+        ASSERT_TRUE(waitUntil([&] {
+            for (const Json& entry : VisibleTexts::collect(*m_window))
+                if (entry["text"] == "КАПУЧИНО 0,3 Л")
+                    colour = QColor(QString::fromStdString(entry["color"].get<std::string>()));
+            return colour.isValid();
+        }));
+        EXPECT_EQ(colour.name(), c.lineColour.name());
     }
 }

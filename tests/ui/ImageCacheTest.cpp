@@ -2,7 +2,11 @@
 #include "NetworkImageCache.h"
 #include "UiTestSupport.h"
 
+#include <QDirIterator>
 #include <QNetworkReply>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <chrono>
 #include <memory>
 
 // The picture cache over a loopback server that counts the requests it answers.
@@ -13,12 +17,19 @@ protected:
         m_server.answer(QStringLiteral("/pictures/promo.png"), 200, m_picture);
         m_server.answer(QStringLiteral("/pictures/broken.png"), 404, QByteArray("{}"));
     }
-    // A manager as the QML engine gets one, over the test's cache folder.
-    NetworkImageCache cache(bool cacheOnly = false) {
-        return NetworkImageCache({dataDir() + QStringLiteral("/images"), 10 * 1024 * 1024, cacheOnly});
+    NetworkImageCache::Options options(bool cacheOnly = false) const {
+        return {dataDir() + QStringLiteral("/images"), 10 * 1024 * 1024, cacheOnly};
     }
-    std::unique_ptr<QNetworkAccessManager> manager(bool cacheOnly = false) {
+    NetworkImageCache cache(bool cacheOnly = false) const { return NetworkImageCache(options(cacheOnly)); }
+    // A manager as the QML engine gets one, over the test's cache folder.
+    std::unique_ptr<QNetworkAccessManager> manager(bool cacheOnly = false) const {
         return std::unique_ptr<QNetworkAccessManager>(cache(cacheOnly).create(nullptr));
+    }
+    bool isStored(const QUrl& url) const {
+        auto offline = manager(true);
+        std::unique_ptr<QNetworkReply> reply(offline->get(QNetworkRequest(url)));
+        waitFinished({reply.get()});
+        return reply->error() == QNetworkReply::NoError;
     }
     static void waitFinished(const std::vector<QNetworkReply*>& replies) {
         ASSERT_TRUE(waitUntil([&] {
@@ -112,4 +123,70 @@ TEST_F(ImageCacheTest, ACacheOnlyManagerShowsStoredPicturesAndAsksNoOne) {
     EXPECT_EQ(storedGiven->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
     EXPECT_NE(unknown->error(), QNetworkReply::NoError);
     EXPECT_EQ(m_server.requestCount(), 1);
+}
+
+// A download that takes too long or brings too much is aborted with one log line, and nothing of it
+// is stored.
+TEST_F(ImageCacheTest, ADownloadPastItsTimeOrOverItsSizeIsAbortedAndNotStored) {
+    using namespace std::chrono_literals;
+    // A server that takes each connection and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    m_server.answer(QStringLiteral("/pictures/large.png"), 200, QByteArray(2048, 'x'));
+    struct Case {
+        QString url;
+        QString line;
+    };
+    const std::vector<Case> cases{
+        {QStringLiteral("http://127.0.0.1:%1/pictures/silent.png").arg(silent.serverPort()),
+         QStringLiteral("дольше timeout_ms\\[300\\]")},
+        {request(QStringLiteral("large.png")).url().toString(),
+         QStringLiteral("больше предела size\\[2048\\] limit\\[1024\\]")},
+    };
+    auto bounded = options();
+    bounded.timeout = 300ms;
+    bounded.maxPictureBytes = 1024;
+    const std::unique_ptr<QNetworkAccessManager> network(NetworkImageCache(bounded).create(nullptr));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        std::unique_ptr<QNetworkReply> reply(network->get(QNetworkRequest(QUrl(c.url))));
+        waitFinished({reply.get()});
+        EXPECT_EQ(reply->error(), QNetworkReply::OperationCanceledError);
+        const QRegularExpression line(QStringLiteral("Загрузка изображения прервана: ") + c.line +
+                                      QStringLiteral(" url\\[") + QRegularExpression::escape(c.url) +
+                                      QStringLiteral("\\]"));
+        EXPECT_EQ(logLines().filter(line).size(), 1) << logLines().join(u'\n').toStdString();
+        EXPECT_FALSE(isStored(QUrl(c.url)));
+    }
+}
+
+// The managers of every engine thread share one folder and one bound: beyond it the oldest pictures
+// go first, whichever manager stored them.
+TEST_F(ImageCacheTest, TheBoundHoldsForTheWholeFolderAndTheOldestPicturesGoFirst) {
+    auto bounded = options();
+    bounded.maximumBytes = 100 * 1024;
+    NetworkImageCache cache(bounded);
+    const std::unique_ptr<QNetworkAccessManager> managers[]{
+        std::unique_ptr<QNetworkAccessManager>(cache.create(nullptr)),
+        std::unique_ptr<QNetworkAccessManager>(cache.create(nullptr))};
+    constexpr int count = 8;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("p%1.png").arg(i);
+        m_server.answer(QStringLiteral("/pictures/") + name, 200, QByteArray(20 * 1024, char('a' + i)));
+        std::unique_ptr<QNetworkReply> reply(managers[i % 2]->get(request(name)));
+        waitFinished({reply.get()});
+        ASSERT_EQ(reply->error(), QNetworkReply::NoError);
+        QTest::qWait(20); // apart in the files' times
+    }
+    qint64 folderBytes = 0;
+    QDirIterator it(bounded.folder, {QStringLiteral("*.d")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        folderBytes += it.fileInfo().size();
+    }
+    EXPECT_LE(folderBytes, bounded.maximumBytes);
+    EXPECT_FALSE(isStored(request(QStringLiteral("p0.png")).url()));
+    EXPECT_FALSE(isStored(request(QStringLiteral("p1.png")).url()));
+    EXPECT_TRUE(isStored(request(QStringLiteral("p%1.png").arg(count - 1)).url()));
+    EXPECT_TRUE(isStored(request(QStringLiteral("p%1.png").arg(count - 2)).url()));
 }

@@ -3,6 +3,7 @@
 #include "Registry.h"
 #include "ToolsNavigator.h"
 #include "UiTestSupport.h"
+#include "UiTools.h"
 #include "WidgetGeneralDialog.h"
 
 #include <QTest>
@@ -124,7 +125,7 @@ TEST_F(SettingsPinTest, TheBackdropTheCloseIconAndTheBackActionGiveNoAccess) {
     EXPECT_TRUE(WidgetGeneralDialog::isTrue(QVariant(QStringLiteral("true"))));
 }
 
-TEST_F(SettingsPinTest, TheTitleStaysClearOfTheCloseIconAtEverySize) {
+TEST_F(SettingsPinTest, TheTitleStaysClearOfTheCloseIconAndTheBarsShowAtEverySize) {
     usePreset(QStringLiteral("classic"), QStringLiteral("light"));
     for (const QSize size : {QSize(1024, 768), QSize(640, 480), QSize(1920, 1080)}) {
         SCOPED_TRACE(size.width());
@@ -144,7 +145,24 @@ TEST_F(SettingsPinTest, TheTitleStaysClearOfTheCloseIconAtEverySize) {
         const QRectF icon = close->mapRectToScene(QRectF(0, 0, close->width(), close->height()));
         EXPECT_FALSE(lines.intersects(icon))
             << "title right " << lines.right() << ", icon left " << icon.left();
-        saveArtifact(QStringLiteral("settings_pin_title_%1").arg(size.width()));
+        // Something behind the panel is redrawn, as when the idle carousel moves on under the dialog:
+        // the one-pixel entry bars, wherever the layout puts them, are drawn over the panel again.
+        for (const double opacity : {0.98, 0.96, 0.94}) {
+            item(QStringLiteral("WidgetGeneralDialog_background"))->setOpacity(opacity);
+            QTest::qWait(30);
+        }
+        const QImage shot = saveArtifact(QStringLiteral("settings_pin_title_%1").arg(size.width()));
+        for (int i = 0; i < DialogSettingsPinState::length; ++i) {
+            const QQuickItem* bar = item(QStringLiteral("bar%1").arg(i));
+            ASSERT_TRUE(bar);
+            const QRectF box = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+            const int x = int(box.center().x());
+            const QColor panel = shot.pixelColor(x, int(box.top()) - 4);
+            bool drawn = false;
+            for (int y = int(box.top()) - 1; y <= int(box.bottom()) + 1 && !drawn; ++y)
+                drawn = UiTools::contrastRatio(shot.pixelColor(x, y), panel) >= 1.3;
+            EXPECT_TRUE(drawn) << "bar " << i << " at y " << box.top();
+        }
         di.get<ToolsNavigator>().clearBackStack();
         QTest::qWait(50);
     }

@@ -119,6 +119,9 @@ Item {
             }
             Row {
                 spacing: look.gap
+                // Under one, the software renderer repaints these one-pixel bars whenever the panel
+                // under them is redrawn; an opaque bar off the pixel grid is painted over instead.
+                opacity: 0.99
                 Repeater {
                     model: pinState.bars
                     Rectangle {

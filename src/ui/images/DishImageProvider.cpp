@@ -4,9 +4,7 @@
 #include "ServiceDishImages.h"
 #include "UnhandledErrors.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
-#include <QImageReader>
 #include <QPointer>
 
 namespace {
@@ -28,8 +26,11 @@ private:
     QString m_error;
 };
 
-// Carries one load to the UI thread and its outcome back; the image reader thread may drop the
-// response meanwhile, which simply cuts the connection.
+// Carries one load to the UI thread, where the picture is fetched, and its outcome back, decoded on a
+// worker. Every outcome, a failure too, comes back the same way: queued from the UI thread, never
+// from inside requestImageResponse (the engine's picture reader does not survive a response that
+// finishes there). The reader thread may drop the response meanwhile, which simply cuts the
+// connection.
 class DishImageJob : public QObject {
     Q_OBJECT
 public:
@@ -41,10 +42,9 @@ public:
         QImage image;
         QString error;
         try {
-            const QByteArray bytes = co_await di.get<ServiceDishImages>().getImageFile(m_url);
-            image = decode(bytes, error);
+            image = co_await di.get<ServiceDishImages>().getImage(m_url, m_requestedSize);
         } catch (const std::exception& failure) {
-            error = QString::fromStdString(failure.what());
+            error = QString::fromUtf8(failure.what());
         }
         Q_EMIT done(image, error);
         deleteLater();
@@ -54,25 +54,6 @@ Q_SIGNALS:
     void done(const QImage& image, const QString& error);
 
 private:
-    QImage decode(const QByteArray& bytes, QString& error) const {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        QImageReader reader(&buffer);
-        QSize size;
-        try {
-            size = ServiceDishImages::checkedSize(reader);
-        } catch (const std::exception& failure) {
-            error = QString::fromUtf8(failure.what());
-            return {};
-        }
-        if (m_requestedSize.isValid())
-            reader.setScaledSize(size.scaled(m_requestedSize, Qt::KeepAspectRatio));
-        QImage image = reader.read();
-        if (image.isNull())
-            error = reader.errorString();
-        return image;
-    }
-
     QUrl m_url;
     QSize m_requestedSize;
 };

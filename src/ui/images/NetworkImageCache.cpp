@@ -1,7 +1,10 @@
 #include "NetworkImageCache.h"
 
 #include "AppPaths.h"
+#include "Config.h"
+#include "ImageFolderCache.h"
 #include "ImageNetworkAccess.h"
+#include "Registry.h"
 #include "ServiceDishImages.h"
 
 #include <QDir>
@@ -24,17 +27,30 @@ void collectWebAddresses(const Json& json, QSet<QUrl>& addresses) {
 } // namespace
 
 NetworkImageCache::Options NetworkImageCache::defaults() {
+    Options options;
+    options.folder = AppPaths::cacheDir() + QStringLiteral("/images");
     // Room for a few hundred promo and dish pictures; the oldest go first beyond it.
-    constexpr qint64 maximumBytes = 200LL * 1024 * 1024;
-    return {AppPaths::cacheDir() + QStringLiteral("/images"), maximumBytes, false};
+    options.maximumBytes = 200LL * 1024 * 1024;
+    if (di.isRegistered<Config>()) {
+        const DeploymentSettings& settings = di.get<Config>().settings();
+        options.maximumBytes =
+            settings.number(DeploymentSettings::Key::pictureCacheBytes, options.maximumBytes);
+        options.maxPictureBytes =
+            settings.number(DeploymentSettings::Key::pictureMaxBytes, options.maxPictureBytes);
+        options.timeout = settings.period(DeploymentSettings::Key::pictureTimeoutMs, options.timeout);
+    }
+    return options;
 }
 
 NetworkImageCache::NetworkImageCache(Options options)
     : m_options(std::move(options)) {}
 
 QNetworkAccessManager* NetworkImageCache::create(QObject* parent) {
-    auto* manager = new ImageNetworkAccess(m_options.cacheOnly, parent);
-    auto* cache = new QNetworkDiskCache(manager);
+    auto* manager = new ImageNetworkAccess({.cacheOnly = m_options.cacheOnly,
+                                            .timeout = m_options.timeout,
+                                            .maxBytes = m_options.maxPictureBytes},
+                                           parent);
+    auto* cache = new ImageFolderCache(manager);
     cache->setCacheDirectory(m_options.folder);
     cache->setMaximumCacheSize(m_options.maximumBytes);
     manager->setCache(cache);

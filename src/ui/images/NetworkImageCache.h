@@ -5,6 +5,7 @@
 #include <QQmlNetworkAccessManagerFactory>
 #include <QString>
 #include <QUrl>
+#include <chrono>
 
 // The one network cache of the screen's pictures: every network access manager the QML engine asks
 // for keeps its pictures in one folder on disk, bounded in size, so that a restart shows stored
@@ -13,11 +14,17 @@ class NetworkImageCache : public QQmlNetworkAccessManagerFactory {
 public:
     struct Options {
         QString folder;
+        // The bound of the whole folder: beyond it the oldest pictures go.
         qint64 maximumBytes = 0;
         // Stored pictures only, nothing fetched (a screen drawn for support without contacting anyone).
         bool cacheOnly = false;
+        // A download not done in this time, or larger than this, is aborted.
+        std::chrono::milliseconds timeout{30000};
+        qint64 maxPictureBytes = 16LL * 1024 * 1024;
     };
-    // "images" in the program's cache folder (under GS_DATA_DIR when set), at most 200 MB.
+    // "images" in the program's cache folder (under GS_DATA_DIR when set), at most 200 MB; downloads
+    // of at most 16 MB within 30 s. The settings "picture_cache_bytes", "picture_max_bytes" and
+    // "picture_timeout_ms" change them.
     static Options defaults();
 
     explicit NetworkImageCache(Options options = defaults());

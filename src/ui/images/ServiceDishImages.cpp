@@ -11,11 +11,13 @@
 
 #include <QAbstractNetworkCache>
 #include <QBuffer>
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroNetworkReply>
 #include <QElapsedTimer>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QtConcurrent/QtConcurrentRun>
 #include <memory>
 
 namespace {
@@ -56,6 +58,45 @@ QString durationText(qint64 nanoseconds) {
         .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
         .arg(seconds % 60, 2, 10, QLatin1Char('0'))
         .arg(micros % 1000000, 6, 10, QLatin1Char('0'));
+}
+
+// What a worker made of a picture: the image, or why there is none.
+struct Decoded {
+    QImage image;
+    QString error;
+};
+
+// The size to decode a picture of `size` at: fitted into `requested`, a side of 0 leaving that side
+// free, never larger than the picture itself.
+QSize decodeSize(QSize size, QSize requested) {
+    if (requested.width() <= 0 && requested.height() <= 0)
+        return size;
+    const QSize box(requested.width() > 0 ? requested.width() : size.width(),
+                    requested.height() > 0 ? requested.height() : size.height());
+    const QSize fitted = size.scaled(box, Qt::KeepAspectRatio);
+    return fitted.width() < size.width() ? fitted.expandedTo({1, 1}) : size;
+}
+
+// Reads the picture from `bytes` on a worker: the `clip` of it when valid, scaled to fit
+// `requestedSize` (see decodeSize); pictures over the pixel limit are refused from their header.
+Decoded decode(const QByteArray& bytes, QRect clip, QSize requestedSize) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    try {
+        const QSize size = ServiceDishImages::checkedSize(reader);
+        if (clip.isValid())
+            reader.setClipRect(
+                clip.translated(clip.x() < 0 ? size.width() : 0, clip.y() < 0 ? size.height() : 0));
+        if (const QSize scaled = decodeSize(size, requestedSize); scaled != size)
+            reader.setScaledSize(scaled);
+    } catch (const std::exception& failure) {
+        return {{}, QString::fromUtf8(failure.what())};
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        return {{}, QStringLiteral("the picture cannot be decoded: ") + reader.errorString()};
+    return {std::move(image), {}};
 }
 
 int storedConcurrentFetches() {
@@ -129,7 +170,8 @@ QCoro::Task<QByteArray> ServiceDishImages::_fetchAndCacheImage(QUrl url) {
         if (!fromCache)
             bytes = co_await downloadFile(url);
         if (readsPixelColor(m_backgroundDishMode) && !m_colors.contains(address)) {
-            m_colors.insert(address, extractColor(*bytes));
+            const QColor color = co_await extractColor(*bytes);
+            m_colors.insert(address, color);
             di.get<ToolsEventBus>().post(EventDishImageLoaded(address));
         }
         logI(QStringLiteral("Конец загрузки изображения. Время[%1] Кеш[%2] Очередь[%3] url[%4]")
@@ -163,20 +205,26 @@ std::optional<QColor> ServiceDishImages::getColor(const QString& url) {
     }
 }
 
-QColor ServiceDishImages::extractColor(const QByteArray& bytes) const {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    const QSize size = checkedSize(reader);
-    // The corner pixel alone: formats that cannot clip while decoding clip afterwards.
-    reader.setClipRect(
-        QRect(m_backgroundDishMode == colorLeft ? 0 : size.width() - 1, size.height() - 1, 1, 1));
-    const QImage image = reader.read();
-    if (image.isNull())
-        throw std::runtime_error("the picture cannot be decoded: " + reader.errorString().toStdString());
-    if (!hasEightBitChannels(image))
+QCoro::Task<QImage> ServiceDishImages::getImage(QUrl url, QSize requestedSize) {
+    const QByteArray bytes = co_await getImageFile(std::move(url));
+    QFuture<Decoded> decoding = QtConcurrent::run(&m_decoders, decode, bytes, QRect(), requestedSize);
+    Decoded decoded = co_await decoding;
+    if (!decoded.error.isEmpty())
+        throw std::runtime_error(decoded.error.toStdString());
+    co_return std::move(decoded.image);
+}
+
+QCoro::Task<QColor> ServiceDishImages::extractColor(QByteArray bytes) {
+    // The corner pixel alone (negative places count from the right and the bottom): formats that
+    // cannot clip while decoding clip afterwards.
+    const QRect corner(m_backgroundDishMode == colorLeft ? 0 : -1, -1, 1, 1);
+    QFuture<Decoded> decoding = QtConcurrent::run(&m_decoders, decode, bytes, corner, QSize());
+    const Decoded decoded = co_await decoding;
+    if (!decoded.error.isEmpty())
+        throw std::runtime_error(decoded.error.toStdString());
+    if (!hasEightBitChannels(decoded.image))
         throw std::runtime_error("the picture's pixels are not 8 bits per channel");
-    return image.pixelColor(0, 0);
+    co_return decoded.image.pixelColor(0, 0);
 }
 
 QSize ServiceDishImages::checkedSize(QImageReader& reader) {

@@ -4,7 +4,9 @@
 #include <QColor>
 #include <QCoro/QCoroTask>
 #include <QHash>
+#include <QImage>
 #include <QObject>
+#include <QThreadPool>
 #include <QUrl>
 #include <optional>
 
@@ -30,6 +32,9 @@ public:
     // The picture's bytes, from the cache or downloaded into it; throws when it cannot be loaded or,
     // in a colour mode, its colour cannot be read.
     QCoro::Task<QByteArray> getImageFile(QUrl url);
+    // The picture decoded off the UI thread, fitted into `requestedSize` (a side of 0 or less is free);
+    // throws as getImageFile does, and for a picture that does not decode or is too large.
+    QCoro::Task<QImage> getImage(QUrl url, QSize requestedSize);
     // Dish and promotion pictures come from the web only: "file:" and other addresses would show
     // what lies on this machine.
     static bool isWebAddress(const QUrl& url);
@@ -50,11 +55,13 @@ private:
     void _checkDesign();
     QCoro::Task<QByteArray> _fetchAndCacheImage(QUrl url);
     QCoro::Task<QByteArray> downloadFile(QUrl url);
-    QColor extractColor(const QByteArray& bytes) const;
+    QCoro::Task<QColor> extractColor(QByteArray bytes);
 
     QNetworkAccessManager* m_network;
     QHash<QString, QColor> m_colors;
     std::optional<QString> m_backgroundDishMode;
     int m_activeFetches = 0;
     int m_concurrentFetches = 10;
+    // Pictures are decoded here, never on the UI thread.
+    QThreadPool m_decoders;
 };

@@ -442,3 +442,29 @@ TEST_F(PromoBarTest, OnlyThePageInViewIsDrawn) {
         EXPECT_EQ(shown, 4);
     }
 }
+
+// The bar loads each picture ahead at the width its page shows it, so that the page shows that very
+// picture: the dish picture source is asked once, for the card's width.
+TEST_F(PromoBarTest, PicturesAreLoadedAheadAtTheWidthTheyAreShown) {
+    LoopbackHttpServer server;
+    server.answer(QStringLiteral("/dish.png"), 200, pngPicture(QColor(230, 180, 90), {600, 450}));
+    server.answer(QStringLiteral("/poster.png"), 200, pngPicture(QColor(40, 90, 160), {1600, 1600}));
+    Json dish = dishJson(QStringLiteral("Чизкейк"), "120", "г");
+    const QString dishUrl = server.url(QStringLiteral("/dish.png"));
+    dish["imageUrl"] = dishUrl.toStdString();
+    setLoyalty({dish, dishJson(QStringLiteral("Эклер"), "75", "г")},
+               Json::array({promotionJson(QStringLiteral("Бизнес-ланч"),
+                                          server.url(QStringLiteral("/poster.png")))}));
+    showAppShell();
+    QQuickItem* picture = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        picture = item(QStringLiteral("dishPicture"));
+        return picture && picture->property("status").toInt() == 1; // Image.Ready
+    }));
+    EXPECT_EQ(picture->property("implicitWidth").toInt(), qRound(picture->parentItem()->width()));
+    QTest::qWait(300);
+    const QStringList loads = logLines()
+                                  .filter(QStringLiteral("Конец загрузки изображения"))
+                                  .filter(QStringLiteral("url[") + dishUrl);
+    EXPECT_EQ(loads.size(), 1) << loads.join(u'\n').toStdString();
+}

@@ -21,9 +21,7 @@ void ImageNetworkAccess::bound(QNetworkReply* download) const {
                  .arg(url));
         download->abort();
     });
-    // The announced size is checked as soon as the head arrives, the received one as it grows; the
-    // reply holds one byte more than the limit at most, so a larger body cannot finish unnoticed.
-    download->setReadBufferSize(m_bounds.maxBytes + 1);
+    // The announced size is checked as soon as the head arrives, the received one as it grows.
     const auto check = [download, url, limit = m_bounds.maxBytes](qint64 size) {
         if (size <= limit || download->isFinished())
             return;

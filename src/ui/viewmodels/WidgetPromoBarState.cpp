@@ -236,15 +236,22 @@ QVariant WidgetPromoBarState::data(const QModelIndex& index, int role) const {
     }
 }
 
-QStringList WidgetPromoBarState::pictureUrls() const {
-    QStringList promotions;
-    QStringList dishes;
+QVariantList WidgetPromoBarState::pictures() const {
+    const auto picture = [](const QString& source, double width) {
+        return QVariantMap{{QStringLiteral("source"), source}, {QStringLiteral("width"), width}};
+    };
+    QVariantList promotions;
+    QVariantList dishes;
+    // Before the bar has its size no width is known yet.
+    if (m_dishArea.isEmpty())
+        return {};
     for (const PromoBarPage& page : m_pages) {
         if (page.promotion && !webPicture(page.promotion->imageUrl).isEmpty())
-            promotions.append(page.promotion->imageUrl);
-        for (const Recommendation& dish : page.recommendations)
-            if (!webPicture(dish.imageUrl).isEmpty())
-                dishes.append(QStringLiteral("image://dish/") + dish.imageUrl);
+            promotions.append(picture(page.promotion->imageUrl, m_dishArea.width()));
+        const QList<QRectF> cards = cardRects(int(page.recommendations.size()), m_dishArea);
+        for (qsizetype i = 0; i < cards.size(); ++i)
+            if (const QString& url = page.recommendations[i].imageUrl; !webPicture(url).isEmpty())
+                dishes.append(picture(QStringLiteral("image://dish/") + url, cards[i].width()));
     }
     return promotions + dishes;
 }

@@ -57,6 +57,8 @@ Item {
         WidgetFitWidthImage {
             id: picture
             anchors.fill: parent
+            // As wide as the card, as the bar loads it ahead, whatever margin the layout keeps.
+            decodeWidth: promo.width
             visible: status === Image.Ready
             source: promo.imageUrl
             onStatusChanged: if (status === Image.Error) promo.imageFailed(promo.imageUrl)

@@ -93,13 +93,15 @@ Item {
         count: pager.count
         currentIndex: pager.currentIndex
     }
-    // Every picture is loaded ahead, so the bar turns without visible loading.
+    // Every picture is loaded ahead, so the bar turns without visible loading; decoded at the width
+    // it is shown, it is the very picture the page then shows.
     Repeater {
-        model: (barState.revision, barState.pictureUrls())
+        model: (barState.revision, barState.dishArea, barState.pictures())
         delegate: Image {
-            required property string modelData
+            required property var modelData
             visible: false
-            source: modelData
+            source: modelData.source
+            sourceSize.width: Math.max(1, Math.round(modelData.width))
             asynchronous: true
         }
     }

@@ -60,6 +60,8 @@ Rectangle {
             fillMode: Design.isProductImageRectangle ? Image.PreserveAspectCrop : Image.Stretch
             visible: status === Image.Ready
             source: cardState.imageSource
+            // At the card's width, as the bar loads it ahead.
+            sourceSize.width: Math.max(1, Math.round(card.width))
             asynchronous: true
             onStatusChanged: if (status === Image.Error) card.imageFailed = true
         }

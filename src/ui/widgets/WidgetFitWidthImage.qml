@@ -6,6 +6,8 @@ Item {
     id: box
     property alias source: picture.source
     property alias status: picture.status
+    // The width the picture is decoded at.
+    property real decodeWidth: box.width
     clip: true
 
     Image {
@@ -13,7 +15,7 @@ Item {
         width: box.width
         height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : 0
         anchors.bottom: parent.bottom
-        sourceSize.width: Math.max(1, Math.round(box.width))
+        sourceSize.width: Math.max(1, Math.round(box.decodeWidth))
         asynchronous: true
         cache: true
     }

@@ -1,7 +1,8 @@
 // Reading a large realistic context and making it current, against the floor of parsing the same
-// text into a bare JSON tree: 200 order lines, modifiers on most, a two-part line every fifth, a
-// loyalty block with promotions and recommendations.
+// text with the same reader, reading nothing of it: 200 order lines, modifiers on most, a two-part line every
+// fifth, a loyalty block with promotions and recommendations.
 #include "AppContext.h"
+#include "JsonText.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
 #include "ToolsEventBus.h"
@@ -91,8 +92,8 @@ void BM_ReadContextAgainstBareParse(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         {
-            Json json = Json::parse(text);
-            benchmark::DoNotOptimize(json);
+            const JsonText json(text);
+            benchmark::DoNotOptimize(json.root().isObject());
         }
         const auto parsed = Clock::now();
         service.setContext(AppContext::parse(text));

@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     product.print("guest-screen (unpaired, no network)");
     yardstick.print("minimal Qt Quick program (one rectangle)");
     const double ratio = product.median / yardstick.median;
-    std::printf("  ratio of the medians: %.2f (target at most 2: %s)\n", ratio,
-                ratio <= 2 ? "met" : "missed");
+    std::printf("  ratio of the medians: %.2f (target at most 1.5: %s)\n", ratio,
+                ratio <= 1.5 ? "met" : "missed");
     return 0;
 }

@@ -1,12 +1,14 @@
 // The order view under a growing order: a new context that adds one line to a 200-line order, from
-// setContext to the next frame an offscreen 1920x1080 window presents (software renderer), beside a
-// frame with no change at all. Animations run on a clock of the benchmark's own, moved on between
-// samples, so each sample starts from a settled screen.
+// setContext to the next frame a 1920x1080 window presents, beside a frame with no change at all;
+// with the software renderer (off screen) and with OpenGL (on the display given), one after the other.
+// Animations run on a clock of the benchmark's own, moved on between samples, so each sample starts from a
+// settled screen.
 #include "AppContext.h"
 #include "AppPaths.h"
 #include "BenchEnvironment.h"
 #include "NoVault.h"
 #include "Registry.h"
+#include "RendererChoice.h"
 #include "ServiceAppContext.h"
 #include "ServiceDisplayScale.h"
 #include "ServiceHalvexBaseUrl.h"
@@ -23,6 +25,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -204,9 +207,29 @@ BENCHMARK(BM_OrderFrameWithoutChange)->UseManualTime()->Unit(benchmark::kMillise
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // Each renderer in a process of its own (Qt Quick's renderer is chosen once per process): the
+    // software renderer off screen, OpenGL in a window on the display given.
+    const QByteArray renderer = qgetenv("GS_BENCH_RENDERER");
+    if (renderer.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        int status = 0;
+        for (const char* each : {"software", "opengl"}) {
+            std::printf("== renderer %s\n", each);
+            std::fflush(stdout);
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("GS_BENCH_RENDERER"), QString::fromLatin1(each));
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::ForwardedChannels);
+            child.start(QCoreApplication::applicationFilePath(), app.arguments().mid(1));
+            child.waitForFinished(-1);
+            status |= child.exitCode();
+        }
+        return status;
+    }
+    qputenv("QT_QPA_PLATFORM", renderer == "opengl" ? "xcb" : "offscreen");
     QGuiApplication app(argc, argv);
+    RendererChoice::apply(QString::fromLatin1(renderer));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

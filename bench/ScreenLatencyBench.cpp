@@ -3,10 +3,13 @@
 // queue; per message, from the publish to the first frame presented that shows it (the screen's
 // frame report). Beside it, on the same broker and at the same moments, the floor: a bare
 // rabbitmq-c consumer's publish-to-delivery time for the same bodies.
-//   steady: 1 000 messages at 10 per second (about 100 s)
-//   burst:  1 000 per second for 10 seconds
-// Needs the broker of ./run bench (GS_BENCH_BROKER_PORT) and a display; GS_BENCH_STEADY_MESSAGES
-// shortens the steady phase.
+// Side by side in one run: the screen with the renderer auto chooses (and an idle minute with the
+// order shown, counted by the frame report), then with OpenGL and with the software renderer forced,
+// each at 1920x1080 and 1024x768, each time with a new screen:
+//   steady: 300 messages at 10 per second (GS_BENCH_STEADY_MESSAGES)
+//   burst:  3 000 at 1 000 per second (GS_BENCH_BURST_MESSAGES)
+// Needs the broker of ./run bench (GS_BENCH_BROKER_PORT) and a display; GS_BENCH_IDLE_MINUTE=0 leaves
+// the idle minute out. About 7 minutes in all.
 #include "RawAmqp.h"
 #include "ScreenRig.h"
 #include "Spread.h"
@@ -22,6 +25,9 @@ using namespace std::chrono_literals;
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr double frameMs = 1000.0 / 60;
+// The targets: message to pixels p99 over the floor's p99, and applied to presented median.
+constexpr double overFloorTargetMs = 10;
+constexpr double presentTargetMs = 6;
 
 qint64 nanos(Clock::time_point time) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(time.time_since_epoch()).count();
@@ -172,15 +178,18 @@ void report(const Phase& phase, const Run& run, const std::vector<ScreenRig::Fra
         if (frame.context >= run.firstContext && frame.context < run.firstContext + phase.messages)
             toFrame.push_back(double(frame.presentedNs - frame.appliedNs) / 1e6);
     Spread::of(toApplied).print("of it: publish to applied (log line read here)");
-    Spread::of(toFrame).print("of it: applied to presented (each frame)");
+    const Spread presenting = Spread::of(toFrame);
+    presenting.print("of it: applied to presented (each frame)");
+    std::printf("  applied to presented, median: %.2f ms (target below %.0f ms: %s)\n", presenting.median,
+                presentTargetMs, presenting.median < presentTargetMs ? "met" : "missed");
     const std::size_t unshown = std::size_t(phase.messages) - pixels.size();
     if (unshown > 0)
         std::printf("  p99 over the floor: not measured, %zu messages not shown when the wait ended (target "
-                    "below %.1f ms: missed)\n",
-                    unshown, frameMs);
+                    "below %.0f ms: missed)\n",
+                    unshown, overFloorTargetMs);
     else
-        std::printf("  p99 over the floor: %.2f ms (target below %.1f ms: %s)\n", screen.p99 - floor.p99,
-                    frameMs, screen.p99 - floor.p99 < frameMs ? "met" : "missed");
+        std::printf("  p99 over the floor: %.2f ms (target below %.0f ms: %s)\n", screen.p99 - floor.p99,
+                    overFloorTargetMs, screen.p99 - floor.p99 < overFloorTargetMs ? "met" : "missed");
 }
 
 // The burst's own rules: the last context shown within one frame of its arrival, and the backlog
@@ -209,6 +218,41 @@ void reportBurst(const Run& run, const std::vector<ScreenRig::Frame>& frames,
     }
     std::printf("\n");
 }
+
+// One screen, one renderer, one window size: the steady phase and the burst.
+bool measure(int port, const QString& renderer, const QString& size, int steadyMessages, int burstMessages,
+             bool idleMinute) {
+    std::printf("\n== renderer %s, window %s\n", qPrintable(renderer), qPrintable(size));
+    ScreenRig rig(port);
+    ScreenRig::Options options;
+    options.screenSettings = {{QStringLiteral("GS_RENDERER"), renderer}};
+    options.windowSize = size;
+    if (!rig.start(options))
+        return false;
+    std::printf("  the screen's choice: %s\n", qPrintable(rig.renderer()));
+    OrderStream stream(rig, QStringLiteral(GS_SOURCE_DIR "/tests/data/contexts/order_200_lines.json"));
+    const auto pause = [&] { rig.runUntil([] { return false; }, 3s); };
+    // The order on the screen and every entry animation over before the first measured message.
+    publish(rig, stream, {"warm-up", 1, 100ms}, port);
+    pause();
+    if (idleMinute) {
+        // The frame report's periods are a minute: the second whole one after the order is shown.
+        const std::size_t before = rig.periodFrames().size();
+        rig.runUntil([&] { return rig.periodFrames().size() >= before + 2; }, 150s);
+        if (rig.periodFrames().size() >= before + 2)
+            std::printf("  idle minute, nothing moving: %d frames presented (target 0: %s)\n",
+                        rig.periodFrames().back(), rig.periodFrames().back() == 0 ? "met" : "missed");
+    }
+    const Phase steady{"steady", steadyMessages, 100ms};
+    const Run steadyRun = publish(rig, stream, steady, port);
+    report(steady, steadyRun, rig.frames(), rig.applied());
+    pause();
+    const Phase burst{"burst", burstMessages, 1ms};
+    const Run burstRun = publish(rig, stream, burst, port);
+    report(burst, burstRun, rig.frames(), rig.applied());
+    reportBurst(burstRun, rig.frames(), rig.applied());
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -218,24 +262,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "needs GS_BENCH_BROKER_PORT and a display: run it through ./run bench\n");
         return 0;
     }
-    const int steadyMessages = qEnvironmentVariableIsSet("GS_BENCH_STEADY_MESSAGES")
-                                   ? qEnvironmentVariableIntValue("GS_BENCH_STEADY_MESSAGES")
-                                   : 1000;
-    ScreenRig rig(port);
-    if (!rig.start({}))
-        return 1;
-    OrderStream stream(rig, QStringLiteral(GS_SOURCE_DIR "/tests/data/contexts/order_200_lines.json"));
-    const auto pause = [&] { rig.runUntil([] { return false; }, 3s); };
-    // The order on the screen and every entry animation over before the first measured message.
-    publish(rig, stream, {"warm-up", 1, 100ms}, port);
-    pause();
-    const Phase steady{"steady", steadyMessages, 100ms};
-    const Run steadyRun = publish(rig, stream, steady, port);
-    report(steady, steadyRun, rig.frames(), rig.applied());
-    pause();
-    const Phase burst{"burst", 10000, 1ms};
-    const Run burstRun = publish(rig, stream, burst, port);
-    report(burst, burstRun, rig.frames(), rig.applied());
-    reportBurst(burstRun, rig.frames(), rig.applied());
-    return 0;
+    const auto setting = [](const char* name, int fallback) {
+        return qEnvironmentVariableIsSet(name) ? qEnvironmentVariableIntValue(name) : fallback;
+    };
+    const int steadyMessages = setting("GS_BENCH_STEADY_MESSAGES", 300);
+    const int burstMessages = setting("GS_BENCH_BURST_MESSAGES", 3000);
+    const bool idleMinute = setting("GS_BENCH_IDLE_MINUTE", 1) != 0;
+    std::printf("steady: %d messages at 10 per second; burst: %d at 1 000 per second\n", steadyMessages,
+                burstMessages);
+    // The renderer auto chooses on this machine, then each renderer forced, at both sizes.
+    bool ok = measure(port, QStringLiteral("auto"), QStringLiteral("1920x1080"), steadyMessages,
+                      burstMessages, idleMinute);
+    for (const char* size : {"1920x1080", "1024x768"})
+        for (const char* renderer : {"opengl", "software"})
+            ok = measure(port, QString::fromLatin1(renderer), QString::fromLatin1(size), steadyMessages,
+                         burstMessages, false) &&
+                 ok;
+    return ok ? 0 : 1;
 }

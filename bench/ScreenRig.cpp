@@ -24,6 +24,12 @@ ScreenRig::ScreenRig(int brokerPort)
                 m_frames.push_back({match.captured(1).toLongLong(), match.captured(2).toLongLong(),
                                     match.captured(3).toLongLong()});
         }
+        static const QRegularExpression period(QStringLiteral(R"(Frames presented count\[(\d+)\])"));
+        static const QRegularExpression renderer(QStringLiteral(R"(Renderer (.*)$)"));
+        if (const auto match = period.match(QString::fromLatin1(line)); match.hasMatch())
+            m_periodFrames.push_back(match.captured(1).toInt());
+        if (const auto match = renderer.match(QString::fromUtf8(line)); match.hasMatch())
+            m_renderer = match.captured(1);
         if (m_screenListener)
             m_screenListener(line, arrived);
     });
@@ -83,7 +89,7 @@ bool ScreenRig::start(const Options& options) {
     for (const auto& [name, value] : options.screenSettings)
         environment.insert(name, value);
     m_screen.start(programPath(QStringLiteral("guest-screen")),
-                   {QStringLiteral("--windowed"), QStringLiteral("1920x1080"),
+                   {QStringLiteral("--windowed"), options.windowSize,
                     QString::fromStdString(JsonReader::dump(info["launch_payload"]))},
                    environment);
 

@@ -17,8 +17,9 @@ class ScreenRig {
 public:
     struct Options {
         QStringList posSimArguments;
-        // Deployment settings of the screen, as environment variables (shortened periods).
+        // Deployment settings of the screen, as environment variables (shortened periods, renderer).
         std::vector<std::pair<QString, QString>> screenSettings;
+        QString windowSize = QStringLiteral("1920x1080");
     };
 
     // What the screen's frame report said of one presented frame (steady-clock nanoseconds).
@@ -40,6 +41,10 @@ public:
     // When each context message the screen applied was logged ("Применяем app context"), in
     // steady-clock nanoseconds of the line's arrival here.
     const std::vector<qint64>& applied() const { return m_applied; }
+    // The frame report's count of frames presented in each of its periods, in order.
+    const std::vector<int>& periodFrames() const { return m_periodFrames; }
+    // What the screen's log said of its renderer ("software: auto: OpenGL draws on the CPU (…)").
+    const QString& renderer() const { return m_renderer; }
     // The number of the last context presented, 0 before the first.
     qint64 lastPresented() const { return m_frames.empty() ? 0 : m_frames.back().context; }
     // Sees every line of the screen after the rig has read it.
@@ -67,6 +72,8 @@ private:
     ChildProgram::Listener m_screenListener;
     std::vector<Frame> m_frames;
     std::vector<qint64> m_applied;
+    std::vector<int> m_periodFrames;
+    QString m_renderer;
     QByteArray m_screenQueue;
     QString m_screenTerminal;
 };

@@ -466,3 +466,32 @@ TEST_F(PromoBarTest, PicturesAreLoadedAheadAtTheWidthTheyAreShown) {
                                   .filter(QStringLiteral("url[") + dishUrl);
     EXPECT_EQ(loads.size(), 1) << loads.join(u'\n').toStdString();
 }
+
+// Pictures that all fail at once (a server answering 404 straight away) while new contexts keep
+// rebuilding the bar and its preloading: the screen keeps running, and every promotion whose picture
+// failed leaves the bar, which ends with its dishes alone.
+TEST_F(PromoBarTest, PicturesFailingAtOnceWhileTheBarRebuildsLeaveOnlyTheDishes) {
+    LoopbackHttpServer server;
+    server.answer(404, QByteArray("missing"));
+    const auto context = [&](int round) {
+        Json list = Json::array();
+        for (int i = 0; i < 8; ++i)
+            list.push_back(promotionJson(QStringLiteral("Акция %1").arg(i),
+                                         server.url(QStringLiteral("/%1/p%2.png").arg(round).arg(i))));
+        setLoyalty(Json::array({dishJson(QStringLiteral("Эклер"), "75", "г")}), list);
+    };
+    context(0);
+    showAppShell();
+    for (int round = 1; round < 6; ++round) {
+        QTest::qWait(10);
+        context(round);
+    }
+    auto* indicator = item(QStringLiteral("WidgetSliderIndicator"));
+    ASSERT_TRUE(indicator);
+    EXPECT_TRUE(waitUntil([&] { return indicator->property("count").toInt() == 1; }))
+        << indicator->property("count").toInt();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(di.get<ServiceAppContext>().failedImageUrls().contains(
+            server.url(QStringLiteral("/5/p%1.png").arg(i))))
+            << i;
+}

@@ -1,5 +1,6 @@
 #include "AppContext.h"
 #include "FontsLoader.h"
+#include "NetworkImageCache.h"
 #include "PromoBarPages.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
@@ -471,20 +472,21 @@ TEST_F(PromoBarTest, PicturesAreLoadedAheadAtTheWidthTheyAreShown) {
 // rebuilding the bar and its preloading: the screen keeps running, and every promotion whose picture
 // failed leaves the bar, which ends with its dishes alone.
 TEST_F(PromoBarTest, PicturesFailingAtOnceWhileTheBarRebuildsLeaveOnlyTheDishes) {
-    LoopbackHttpServer server;
-    server.answer(404, QByteArray("missing"));
+    auto options = NetworkImageCache::defaults();
+    options.cacheOnly = true;
+    di.registerSingleton(std::make_shared<NetworkImageCache>(options));
     const auto context = [&](int round) {
         Json list = Json::array();
         for (int i = 0; i < 8; ++i)
-            list.push_back(promotionJson(QStringLiteral("Акция %1").arg(i),
-                                         server.url(QStringLiteral("/%1/p%2.png").arg(round).arg(i))));
+            list.push_back(promotionJson(QStringLiteral("Акция %1 %2").arg(i).arg(round),
+                                         QStringLiteral("http://pictures.invalid/p%1.png").arg(i)));
         setLoyalty(Json::array({dishJson(QStringLiteral("Эклер"), "75", "г")}), list);
     };
-    context(0);
-    showAppShell();
-    for (int round = 1; round < 6; ++round) {
-        QTest::qWait(10);
+    for (int round = 0; round < 10; ++round) {
         context(round);
+        if (round % 3 == 0)
+            showAppShell();
+        QTest::qWait(round % 4);
     }
     auto* indicator = item(QStringLiteral("WidgetSliderIndicator"));
     ASSERT_TRUE(indicator);
@@ -492,6 +494,6 @@ TEST_F(PromoBarTest, PicturesFailingAtOnceWhileTheBarRebuildsLeaveOnlyTheDishes)
         << indicator->property("count").toInt();
     for (int i = 0; i < 8; ++i)
         EXPECT_TRUE(di.get<ServiceAppContext>().failedImageUrls().contains(
-            server.url(QStringLiteral("/5/p%1.png").arg(i))))
+            QStringLiteral("http://pictures.invalid/p%1.png").arg(i)))
             << i;
 }

@@ -280,6 +280,10 @@ TEST_F(OrderViewModelTest, ThePriceColumnIsTheWidestPriceOfTheWholeOrder) {
     const double widest = metrics.horizontalAdvance(QStringLiteral("1") + nbsp + QStringLiteral("234") +
                                                     nbsp + QStringLiteral("567.50 ₽"));
     EXPECT_NEAR(state.priceWidth(), widest, 1.5);
+    // A larger font measures every price again: no width of the smaller one is kept.
+    font.setPixelSize(40);
+    state.setPriceStyle({{QStringLiteral("font"), font}});
+    EXPECT_NEAR(state.priceWidth(), 2 * widest, 3);
 }
 
 TEST_F(OrderViewModelTest, TheSummaryFiguresAndTheTotalUnderEachRule) {

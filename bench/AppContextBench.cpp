@@ -1,13 +1,15 @@
 // Reading a large realistic context and making it current, against the floor of parsing the same
-// text into a bare JSON tree: 200 order lines, modifiers on most, a two-part line every fifth, a
-// loyalty block with promotions and recommendations.
+// text with the same reader, reading nothing of it: 200 order lines, modifiers on most, a two-part line every
+// fifth, a loyalty block with promotions and recommendations.
 #include "AppContext.h"
+#include "JsonText.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
 #include "ToolsEventBus.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 
 namespace {
 const char* const dishes[] = {"Борщ с пампушками",     "Пельмени домашние",   "Салат «Цезарь» с курицей",
@@ -81,7 +83,16 @@ std::string largeContext() {
     return context.dump(2);
 }
 
-using Clock = std::chrono::steady_clock;
+// This thread's CPU time: the figures of one core, also on a shared machine, where the wall clock
+// would count the waits for a core as well.
+struct Clock {
+    using time_point = std::chrono::duration<double>;
+    static time_point now() {
+        timespec time{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return time_point(double(time.tv_sec) + double(time.tv_nsec) * 1e-9);
+    }
+};
 
 void BM_ReadContextAgainstBareParse(benchmark::State& state) {
     di.registerLazySingleton<ToolsEventBus>([] { return std::make_shared<ToolsEventBus>(); });
@@ -91,8 +102,8 @@ void BM_ReadContextAgainstBareParse(benchmark::State& state) {
     for (auto _ : state) {
         const auto start = Clock::now();
         {
-            Json json = Json::parse(text);
-            benchmark::DoNotOptimize(json);
+            const JsonText json(text);
+            benchmark::DoNotOptimize(json.root().isObject());
         }
         const auto parsed = Clock::now();
         service.setContext(AppContext::parse(text));

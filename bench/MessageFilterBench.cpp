@@ -4,6 +4,7 @@
 #include "BenchEnvironment.h"
 #include "ConfigProduct.h"
 #include "CredentialVault.h"
+#include "JsonText.h"
 #include "LinkTimings.h"
 #include "LoggerSetup.h"
 #include "PingTaskHandler.h"
@@ -81,16 +82,35 @@ void BM_OnMessage(benchmark::State& state) {
 }
 BENCHMARK(BM_OnMessage)->Unit(benchmark::kMicrosecond);
 
-// The share of the AMQP worker: decoding the body.
+// The share of the AMQP worker: decoding the body, whole and for its envelope only (while more
+// deliveries wait); beside them the floor, the bare parse of the same body by the same reader.
 void BM_ReadMessage(benchmark::State& state) {
     const BenchEnvironment environment;
     const QByteArray body = registerPairedLink();
+    const auto reading = CreateTaskData::Reading(state.range(0));
     for (auto _ : state)
-        benchmark::DoNotOptimize(ServiceRabbit::read(body));
+        benchmark::DoNotOptimize(ServiceRabbit::read(body, body.size(), reading));
+    state.SetLabel(reading == CreateTaskData::Reading::whole ? "whole" : "envelope");
+    state.counters["messages_per_s"] =
+        benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["bytes"] = double(body.size());
+}
+BENCHMARK(BM_ReadMessage)
+    ->Arg(int(CreateTaskData::Reading::whole))
+    ->Arg(int(CreateTaskData::Reading::envelope))
+    ->Unit(benchmark::kMicrosecond);
+
+void BM_ParseMessageBare(benchmark::State& state) {
+    const BenchEnvironment environment;
+    const QByteArray body = registerPairedLink();
+    for (auto _ : state) {
+        const JsonText json(std::string_view(body.data(), std::size_t(body.size())));
+        benchmark::DoNotOptimize(json.root().isObject());
+    }
     state.counters["messages_per_s"] =
         benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ReadMessage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseMessageBare)->Unit(benchmark::kMicrosecond);
 
 // The share of the UI thread: the filter over a message the worker has read, and dropping it.
 void BM_OnReadMessage(benchmark::State& state) {

@@ -2,28 +2,47 @@
 
 #include "ContextJson.h"
 
-AppContext AppContext::fromJson(const JsonReader& reader) {
+namespace {
+// Missing or null reads as "Down".
+RoundingRule readRoundingRule(const JsonValue& value) {
+    if (value.isNull())
+        return RoundingRule::down;
+    const auto known = roundingRuleFromWire(value.text());
+    if (!known)
+        value.fail(R"("None", "Down" or "Up")");
+    return *known;
+}
+} // namespace
+
+AppContext AppContext::read(const JsonValue& object) {
     AppContext model;
-    model.terminalId = reader.optionalString("terminalId");
-    model.greetingText = reader.optionalString("greetingText");
-    model.greetingLogoImage = reader.optionalString("greetingLogoImage");
-    if (const auto rule = reader.optionalString("roundingRule")) {
-        const auto known = roundingRuleFromWire(*rule);
-        if (!known)
-            reader.fail("roundingRule", "\"None\", \"Down\" or \"Up\"");
-        model.roundingRule = *known;
-    }
-    model.greetingPromoImages = ContextJson::texts(reader, "greetingPromoImages");
-    model.currentIikoScreen = reader.optionalString("currentIikoScreen");
-    model.orderOpened = reader.optionalBoolean("orderOpened");
-    if (auto order = reader.optionalObject("order"))
-        model.order = Order::fromJson(*order);
+    object.forEachField([&model](std::string_view key, const JsonValue& value) {
+        if (key == "terminalId")
+            model.terminalId = ContextJson::optionalText(value);
+        else if (key == "greetingText")
+            model.greetingText = ContextJson::optionalText(value);
+        else if (key == "greetingLogoImage")
+            model.greetingLogoImage = ContextJson::optionalText(value);
+        else if (key == "roundingRule")
+            model.roundingRule = readRoundingRule(value);
+        else if (key == "greetingPromoImages")
+            model.greetingPromoImages = ContextJson::texts(value);
+        else if (key == "currentIikoScreen")
+            model.currentIikoScreen = ContextJson::optionalText(value);
+        else if (key == "orderOpened")
+            model.orderOpened = ContextJson::optionalBoolean(value);
+        else if (key == "order")
+            model.order = ContextJson::optionalRecord<Order>(value);
+    });
     return model;
 }
 
-AppContext AppContext::parse(const std::string& text) {
-    const Json json = JsonReader::parse(text);
-    return fromJson(JsonReader(json));
+AppContext AppContext::fromJson(const JsonReader& reader) {
+    return ContextJson::read<AppContext>(reader);
+}
+
+AppContext AppContext::parse(std::string_view text) {
+    return ContextJson::read<AppContext>(text);
 }
 
 Json AppContext::toJson() const {

@@ -3,6 +3,8 @@
 #include "Order.h"
 #include "RoundingRule.h"
 
+class JsonValue;
+
 // The whole state the till publishes for the guest screen. Immutable once read; replaced as a whole.
 class AppContext : public JsonSerializableModel {
 public:
@@ -22,9 +24,11 @@ public:
     bool isPaymentScreen() const { return currentIikoScreen == QLatin1String("OrderPayScreen"); }
 
     // Throws JsonDecodeError naming the key path of the first value of a wrong kind.
-    static AppContext fromJson(const JsonReader& reader);
+    static AppContext read(const JsonValue& object);
     // The same from JSON text; text that is not JSON also fails with JsonDecodeError.
-    static AppContext parse(const std::string& text);
+    static AppContext parse(std::string_view text);
+    // The same from a tree (through its text), its path leading every error's.
+    static AppContext fromJson(const JsonReader& reader);
     Json toJson() const override;
     QString typeName() const override { return QStringLiteral("AppContext"); }
 };

@@ -2,13 +2,20 @@
 
 #include "ContextJson.h"
 
-Client Client::fromJson(const JsonReader& reader) {
+Client Client::read(const JsonValue& object) {
     Client model;
-    model.name = ContextJson::text(reader, "name");
-    model.surname = ContextJson::text(reader, "surname");
-    model.phoneNumber = ContextJson::text(reader, "phoneNumber");
-    model.cardNumber = ContextJson::text(reader, "cardNumber");
-    model.imageUrl = ContextJson::text(reader, "imageUrl");
+    object.forEachField([&model](std::string_view key, const JsonValue& value) {
+        if (key == "name")
+            model.name = ContextJson::text(value);
+        else if (key == "surname")
+            model.surname = ContextJson::text(value);
+        else if (key == "phoneNumber")
+            model.phoneNumber = ContextJson::text(value);
+        else if (key == "cardNumber")
+            model.cardNumber = ContextJson::text(value);
+        else if (key == "imageUrl")
+            model.imageUrl = ContextJson::text(value);
+    });
     return model;
 }
 

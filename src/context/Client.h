@@ -2,6 +2,8 @@
 
 #include "JsonReader.h"
 
+class JsonValue;
+
 // The identified guest of an order.
 class Client : public JsonSerializableModel {
 public:
@@ -12,7 +14,7 @@ public:
     // The guest's picture.
     QString imageUrl;
 
-    static Client fromJson(const JsonReader& reader);
+    static Client read(const JsonValue& object);
     Json toJson() const override;
     QString typeName() const override { return QStringLiteral("Client"); }
 };

@@ -4,48 +4,42 @@
 
 namespace ContextJson {
 
-QString text(const JsonReader& reader, const char* key) {
-    return reader.optionalString(key).value_or(QString());
+QString text(const JsonValue& value) {
+    return value.isNull() ? QString() : value.text();
 }
 
-qint64 integer(const JsonReader& reader, const char* key) {
-    return reader.optionalInteger(key).value_or(0);
+std::optional<QString> optionalText(const JsonValue& value) {
+    return value.isNull() ? std::nullopt : std::optional(value.text());
 }
 
-bool boolean(const JsonReader& reader, const char* key) {
-    return reader.optionalBoolean(key).value_or(false);
+qint64 integer(const JsonValue& value) {
+    return value.isNull() ? 0 : value.integer();
 }
 
-double number(const JsonReader& reader, const char* key) {
-    if (!reader.has(key))
-        return 0.0;
-    const Json& value = reader.raw(key);
-    if (!value.is_number())
-        reader.fail(key, "a number");
-    return value.get<double>();
+bool boolean(const JsonValue& value) {
+    return !value.isNull() && value.boolean();
 }
 
-Decimal decimal(const JsonReader& reader, const char* key) {
-    if (!reader.has(key))
-        return {};
+std::optional<bool> optionalBoolean(const JsonValue& value) {
+    return value.isNull() ? std::nullopt : std::optional(value.boolean());
+}
+
+double number(const JsonValue& value) {
+    return value.isNull() ? 0.0 : value.number();
+}
+
+Decimal decimal(const JsonValue& value) {
     try {
-        return DecimalConverter::fromJson(reader.raw(key));
+        return DecimalConverter::fromJson(value);
     } catch (const DecimalFormatError&) {
-        reader.fail(key, "a decimal");
+        value.fail("a decimal");
     }
 }
 
-QStringList texts(const JsonReader& reader, const char* key) {
+QStringList texts(const JsonValue& value) {
     QStringList list;
-    if (!reader.has(key))
-        return list;
-    const Json& items = reader.array(key);
-    list.reserve(qsizetype(items.size()));
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (!items[i].is_string())
-            JsonReader::fail(reader.pathOf(key) + QStringLiteral("[%1]").arg(i), "a text", &items[i]);
-        list.append(QString::fromStdString(items[i].get_ref<const std::string&>()));
-    }
+    if (!value.isNull())
+        value.forEachElement([&list](const JsonValue& item) { list.append(item.text()); });
     return list;
 }
 

@@ -1,25 +1,26 @@
 #include "DecimalConverter.h"
 
-#include "JsonReader.h"
+#include "JsonText.h"
 
 #include <charconv>
 
-Decimal DecimalConverter::fromJson(const Json& value) {
+Decimal DecimalConverter::fromJson(const JsonValue& value) {
+    using simdjson::dom::element_type;
     switch (value.type()) {
-    case Json::value_t::null:
+    case element_type::NULL_VALUE:
         return {};
-    case Json::value_t::number_integer:
-        return Decimal(value.get<std::int64_t>());
-    case Json::value_t::number_unsigned:
-        return Decimal::fromInt(Decimal::Int(value.get<std::uint64_t>()));
-    case Json::value_t::number_float: {
+    case element_type::INT64:
+        return Decimal(value.integer());
+    case element_type::UINT64:
+        return Decimal::fromInt(Decimal::Int(value.element().get_uint64().value_unsafe()));
+    case element_type::DOUBLE: {
         char text[32];
-        const auto end = std::to_chars(text, text + sizeof text, value.get<double>()).ptr;
+        const auto end = std::to_chars(text, text + sizeof text, value.number()).ptr;
         return Decimal::parse(std::string_view(text, std::size_t(end - text)));
     }
-    case Json::value_t::string:
-        return Decimal::parse(value.get_ref<const std::string&>());
+    case element_type::STRING:
+        return Decimal::parse(value.textView());
     default:
-        return Decimal::parse(JsonReader::dump(value));
+        value.fail("a decimal");
     }
 }

@@ -2,21 +2,36 @@
 
 #include "ContextJson.h"
 
-Loyalty Loyalty::fromJson(const JsonReader& reader) {
+Loyalty Loyalty::read(const JsonValue& object) {
     Loyalty model;
-    model.recommendations = ContextJson::records<Recommendation>(reader, "recommendations");
-    model.promotions = ContextJson::records<Promotion>(reader, "promotions");
-    model.anonymousGreetingText = ContextJson::text(reader, "anonymousGreetingText");
-    model.anonymousLoyaltyText = ContextJson::text(reader, "anonymousLoyaltyText");
-    model.anonymousQrData = ContextJson::text(reader, "anonymousQrData");
-    model.clientGreetingMessage = ContextJson::text(reader, "clientGreetingMessage");
-    model.clientPointsTotal = ContextJson::integer(reader, "clientPointsTotal");
-    model.clientPointsAvailable = ContextJson::integer(reader, "clientPointsAvailable");
-    model.orderPointsSpent = ContextJson::number(reader, "orderPointsSpent");
-    model.orderPointsEarned = ContextJson::integer(reader, "orderPointsEarned");
-    model.promotionsApplied = ContextJson::integer(reader, "promotionsApplied");
-    model.bonusEarnEnabled = ContextJson::boolean(reader, "bonusEarnEnabled");
-    model.loyaltyEnabled = ContextJson::boolean(reader, "loyaltyEnabled");
+    object.forEachField([&model](std::string_view key, const JsonValue& value) {
+        if (key == "recommendations")
+            model.recommendations = ContextJson::records<Recommendation>(value);
+        else if (key == "promotions")
+            model.promotions = ContextJson::records<Promotion>(value);
+        else if (key == "anonymousGreetingText")
+            model.anonymousGreetingText = ContextJson::text(value);
+        else if (key == "anonymousLoyaltyText")
+            model.anonymousLoyaltyText = ContextJson::text(value);
+        else if (key == "anonymousQrData")
+            model.anonymousQrData = ContextJson::text(value);
+        else if (key == "clientGreetingMessage")
+            model.clientGreetingMessage = ContextJson::text(value);
+        else if (key == "clientPointsTotal")
+            model.clientPointsTotal = ContextJson::integer(value);
+        else if (key == "clientPointsAvailable")
+            model.clientPointsAvailable = ContextJson::integer(value);
+        else if (key == "orderPointsSpent")
+            model.orderPointsSpent = ContextJson::number(value);
+        else if (key == "orderPointsEarned")
+            model.orderPointsEarned = ContextJson::integer(value);
+        else if (key == "promotionsApplied")
+            model.promotionsApplied = ContextJson::integer(value);
+        else if (key == "bonusEarnEnabled")
+            model.bonusEarnEnabled = ContextJson::boolean(value);
+        else if (key == "loyaltyEnabled")
+            model.loyaltyEnabled = ContextJson::boolean(value);
+    });
     return model;
 }
 

@@ -3,6 +3,8 @@
 #include "Promotion.h"
 #include "Recommendation.h"
 
+class JsonValue;
+
 // The loyalty state of an order: the guest panel's texts, points, promotions and recommendations.
 class Loyalty : public JsonSerializableModel {
 public:
@@ -20,7 +22,7 @@ public:
     bool bonusEarnEnabled = false;
     bool loyaltyEnabled = false;
 
-    static Loyalty fromJson(const JsonReader& reader);
+    static Loyalty read(const JsonValue& object);
     Json toJson() const override;
     QString typeName() const override { return QStringLiteral("Loyalty"); }
 };

@@ -9,12 +9,11 @@ Decimal ModifierItem::getTotalPrice(const QList<ModifierItem>& modifiers) {
     return total;
 }
 
-ModifierItem ModifierItem::fromJson(const JsonReader& reader) {
+ModifierItem ModifierItem::read(const JsonValue& object) {
     ModifierItem model;
-    model.name = ContextJson::text(reader, "name");
-    model.quantity = ContextJson::decimal(reader, "quantity");
-    model.price = ContextJson::decimal(reader, "price");
-    model.cost = ContextJson::decimal(reader, "cost");
+    object.forEachField([&model](std::string_view key, const JsonValue& value) {
+        ContextJson::readPriced(model, key, value);
+    });
     return model;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QList>
 
+class JsonValue;
+
 // A modifier of a product or of a whole order line.
 class ModifierItem : public JsonSerializableModel {
 public:
@@ -17,7 +19,7 @@ public:
     // The sum of the modifiers' costs; 0 for none.
     static Decimal getTotalPrice(const QList<ModifierItem>& modifiers);
 
-    static ModifierItem fromJson(const JsonReader& reader);
+    static ModifierItem read(const JsonValue& object);
     Json toJson() const override;
     QString typeName() const override { return QStringLiteral("ModifierItem"); }
 };

@@ -9,17 +9,24 @@ Decimal Order::getTotalPrice() const {
     return total;
 }
 
-Order Order::fromJson(const JsonReader& reader) {
+Order Order::read(const JsonValue& object) {
     Order model;
-    model.orderItems = ContextJson::records<OrderItem>(reader, "orderItems");
-    model.id = ContextJson::text(reader, "id");
-    model.number = reader.optionalString("number");
-    if (auto loyalty = reader.optionalObject("loyalty"))
-        model.loyalty = Loyalty::fromJson(*loyalty);
-    if (auto client = reader.optionalObject("client"))
-        model.client = Client::fromJson(*client);
-    model.discountAmount = ContextJson::decimal(reader, "discountAmount");
-    model.status = ContextJson::text(reader, "status");
+    object.forEachField([&model](std::string_view key, const JsonValue& value) {
+        if (key == "orderItems")
+            model.orderItems = ContextJson::records<OrderItem>(value);
+        else if (key == "id")
+            model.id = ContextJson::text(value);
+        else if (key == "number")
+            model.number = ContextJson::optionalText(value);
+        else if (key == "loyalty")
+            model.loyalty = ContextJson::record<Loyalty>(value);
+        else if (key == "client")
+            model.client = ContextJson::optionalRecord<Client>(value);
+        else if (key == "discountAmount")
+            model.discountAmount = ContextJson::decimal(value);
+        else if (key == "status")
+            model.status = ContextJson::text(value);
+    });
     return model;
 }
 

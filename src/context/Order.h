@@ -4,6 +4,8 @@
 #include "Loyalty.h"
 #include "OrderItem.h"
 
+class JsonValue;
+
 // The order open on the till.
 class Order : public JsonSerializableModel {
 public:
@@ -24,7 +26,7 @@ public:
     // The exact sum of every line with its modifiers; the rounding rule is applied by the caller.
     Decimal getTotalPrice() const;
 
-    static Order fromJson(const JsonReader& reader);
+    static Order read(const JsonValue& object);
     Json toJson() const override;
     QString typeName() const override { return QStringLiteral("Order"); }
 };

@@ -9,14 +9,18 @@ Decimal OrderItem::getTotalPrice() const {
     return total;
 }
 
-OrderItem OrderItem::fromJson(const JsonReader& reader) {
+OrderItem OrderItem::read(const JsonValue& object) {
     OrderItem model;
-    model.itemType = ContextJson::integer(reader, "itemType");
-    if (auto primary = reader.optionalObject("primary"))
-        model.primary = ProductItem::fromJson(*primary);
-    if (auto secondary = reader.optionalObject("secondary"))
-        model.secondary = ProductItem::fromJson(*secondary);
-    model.modifiers = ContextJson::records<ModifierItem>(reader, "modifiers");
+    object.forEachField([&model](std::string_view key, const JsonValue& value) {
+        if (key == "itemType")
+            model.itemType = ContextJson::integer(value);
+        else if (key == "primary")
+            model.primary = ContextJson::record<ProductItem>(value);
+        else if (key == "secondary")
+            model.secondary = ContextJson::optionalRecord<ProductItem>(value);
+        else if (key == "modifiers")
+            model.modifiers = ContextJson::records<ModifierItem>(value);
+    });
     return model;
 }
 

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+class JsonValue;
+
 // One order line: a single product, or a product of two parts (`primary` and a non-empty `secondary`).
 class OrderItem : public JsonSerializableModel {
 public:
@@ -17,7 +19,7 @@ public:
     // Both parts with their modifiers, plus the line's own modifiers.
     Decimal getTotalPrice() const;
 
-    static OrderItem fromJson(const JsonReader& reader);
+    static OrderItem read(const JsonValue& object);
     Json toJson() const override;
     QString typeName() const override { return QStringLiteral("OrderItem"); }
 };

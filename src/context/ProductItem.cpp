@@ -6,13 +6,12 @@ bool ProductItem::isEmpty() const {
     return name.isEmpty() && modifiers.isEmpty() && (quantity == 0 || quantity == 1) && price == 0;
 }
 
-ProductItem ProductItem::fromJson(const JsonReader& reader) {
+ProductItem ProductItem::read(const JsonValue& object) {
     ProductItem model;
-    model.name = ContextJson::text(reader, "name");
-    model.quantity = ContextJson::decimal(reader, "quantity");
-    model.price = ContextJson::decimal(reader, "price");
-    model.cost = ContextJson::decimal(reader, "cost");
-    model.modifiers = ContextJson::records<ModifierItem>(reader, "modifiers");
+    object.forEachField([&model](std::string_view key, const JsonValue& value) {
+        if (!ContextJson::readPriced(model, key, value) && key == "modifiers")
+            model.modifiers = ContextJson::records<ModifierItem>(value);
+    });
     return model;
 }
 

@@ -2,6 +2,8 @@
 
 #include "ModifierItem.h"
 
+class JsonValue;
+
 // A product of an order line, or one half of a two-part product.
 class ProductItem : public JsonSerializableModel {
 public:
@@ -17,7 +19,7 @@ public:
     // The cost plus the costs of its own modifiers.
     Decimal getTotalPrice() const { return cost + ModifierItem::getTotalPrice(modifiers); }
 
-    static ProductItem fromJson(const JsonReader& reader);
+    static ProductItem read(const JsonValue& object);
     Json toJson() const override;
     QString typeName() const override { return QStringLiteral("ProductItem"); }
 };

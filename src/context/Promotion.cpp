@@ -34,11 +34,10 @@ QList<TextItem> Promotion::getNameTextItems(int maxLines) const {
     return items;
 }
 
-Promotion Promotion::fromJson(const JsonReader& reader) {
+Promotion Promotion::read(const JsonValue& object) {
     Promotion model;
-    model.name = ContextJson::text(reader, "name");
-    model.tags = ContextJson::texts(reader, "tags");
-    model.imageUrl = ContextJson::text(reader, "imageUrl");
+    object.forEachField(
+        [&model](std::string_view key, const JsonValue& value) { ContextJson::readCard(model, key, value); });
     return model;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+class JsonValue;
+
 // A promotion applied to or offered with the order.
 class Promotion : public JsonSerializableModel {
 public:
@@ -18,7 +20,7 @@ public:
     // The name as styled runs, cut to its first `maxLines` lines when that is above 0.
     QList<TextItem> getNameTextItems(int maxLines) const;
 
-    static Promotion fromJson(const JsonReader& reader);
+    static Promotion read(const JsonValue& object);
     Json toJson() const override;
     QString typeName() const override { return QStringLiteral("Promotion"); }
 };

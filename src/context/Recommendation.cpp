@@ -2,14 +2,18 @@
 
 #include "ContextJson.h"
 
-Recommendation Recommendation::fromJson(const JsonReader& reader) {
+Recommendation Recommendation::read(const JsonValue& object) {
     Recommendation model;
-    model.name = ContextJson::text(reader, "name");
-    model.tags = ContextJson::texts(reader, "tags");
-    model.imageUrl = ContextJson::text(reader, "imageUrl");
-    model.price = ContextJson::decimal(reader, "price");
-    model.weight = ContextJson::decimal(reader, "weight");
-    model.weightType = ContextJson::text(reader, "weightType");
+    object.forEachField([&model](std::string_view key, const JsonValue& value) {
+        if (ContextJson::readCard(model, key, value))
+            return;
+        if (key == "price")
+            model.price = ContextJson::decimal(value);
+        else if (key == "weight")
+            model.weight = ContextJson::decimal(value);
+        else if (key == "weightType")
+            model.weightType = ContextJson::text(value);
+    });
     return model;
 }
 

@@ -5,6 +5,8 @@
 
 #include <QStringList>
 
+class JsonValue;
+
 // A dish recommended to the guest.
 class Recommendation : public JsonSerializableModel {
 public:
@@ -16,7 +18,7 @@ public:
     Decimal weight;
     QString weightType;
 
-    static Recommendation fromJson(const JsonReader& reader);
+    static Recommendation read(const JsonValue& object);
     Json toJson() const override;
     QString typeName() const override { return QStringLiteral("Recommendation"); }
 };

@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <amqp.h>
 #include <amqp_tcp_socket.h>
+#include <poll.h>
 
 namespace {
 constexpr amqp_channel_t channelId = 1;
@@ -22,6 +23,14 @@ amqp_connection_state_t state(void* connection) {
 
 amqp_bytes_t bytes(const QByteArray& data) {
     return amqp_bytes_t{std::size_t(data.size()), const_cast<char*>(data.data())};
+}
+
+// Data of the broker already read or still in the socket: most likely further deliveries.
+bool moreWaiting(amqp_connection_state_t connection) {
+    if (amqp_data_in_buffer(connection) || amqp_frames_enqueued(connection))
+        return true;
+    pollfd socket{amqp_get_sockfd(connection), POLLIN, 0};
+    return ::poll(&socket, 1, 0) > 0;
 }
 
 timeval toTimeval(std::chrono::milliseconds duration) {
@@ -329,7 +338,10 @@ void AmqpService::pump() {
         const qsizetype kept = size > m_settings.maxBodyBytes
                                    ? std::min(Settings::cutBodyPrefix, m_settings.maxBodyBytes)
                                    : size;
-        Delivery delivery{QByteArray(static_cast<const char*>(envelope.message.body.bytes), kept), size, {}};
+        Delivery delivery{QByteArray(static_cast<const char*>(envelope.message.body.bytes), kept),
+                          size,
+                          {},
+                          moreWaiting(connection)};
         amqp_destroy_envelope(&envelope);
         if (m_settings.read) {
             try {

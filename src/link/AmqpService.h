@@ -36,7 +36,8 @@ public:
     struct Delivery {
         QByteArray body; // whole, or its first bytes when it was over the limit
         qsizetype size = 0;
-        std::any read; // what Settings::read made of the body; empty without a reader
+        std::any read;         // what Settings::read made of the body; empty without a reader
+        bool followed = false; // more of the broker's data was waiting when it was read
 
         bool isCut() const { return body.size() < size; }
     };

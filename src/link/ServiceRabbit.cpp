@@ -2,6 +2,7 @@
 
 #include "Config.h"
 #include "ErrorReporter.h"
+#include "JsonText.h"
 #include "LinkTimings.h"
 #include "Log.h"
 #include "PingTaskHandler.h"
@@ -83,8 +84,11 @@ QCoro::Task<void> ServiceRabbit::start(RabbitMQConfig config) {
     settings.inboxSlice = LinkTimings::current().amqpInboxSlice;
     settings.maxBodyBytes =
         di.get<Config>().settings().number(DeploymentSettings::Key::maxMessageBytes, settings.maxBodyBytes);
+    // While more deliveries wait, a context is read for its envelope only: a newer one will most
+    // likely supersede it before anything reads the rest.
     settings.read = [](const AmqpService::Delivery& delivery) {
-        return std::any(read(delivery.body, delivery.size));
+        using enum CreateTaskData::Reading;
+        return std::any(read(delivery.body, delivery.size, delivery.followed ? envelope : whole));
     };
     settings.succession = [us = recipient()](const std::any& waiting, const std::any& next) {
         const auto* older = std::any_cast<Inbound>(&waiting);
@@ -168,7 +172,7 @@ void ServiceRabbit::listenToConsumer(int generation) {
                          if (const auto* inbound = std::any_cast<Inbound>(&delivery.read))
                              onMessage(*inbound);
                          else
-                             onMessage(read(delivery.body, delivery.size));
+                             onMessage(read(delivery.body, delivery.size, CreateTaskData::Reading::whole));
                      });
     QObject::connect(m_client.get(), &AmqpService::superseded, this, [this, generation](int count) {
         if (generation == m_listenGeneration)
@@ -306,17 +310,18 @@ QByteArray ServiceRabbit::masked(const QByteArray& body) {
     return text;
 }
 
-ServiceRabbit::Inbound ServiceRabbit::read(const QByteArray& body, qsizetype size) {
+ServiceRabbit::Inbound ServiceRabbit::read(const QByteArray& body, qsizetype size,
+                                           CreateTaskData::Reading reading) {
     if (size > body.size()) {
         // Over the limit: the size and the first characters say what it was, nothing is decoded.
         QByteArray start = masked(body);
         start.truncate(QString::fromUtf8(start).left(200).toUtf8().size());
-        return Inbound{start, std::nullopt, nullptr, size};
+        return Inbound{start, {}, std::nullopt, nullptr, size};
     }
-    Inbound inbound{masked(body), std::nullopt, nullptr, 0};
+    Inbound inbound{masked(body), body, std::nullopt, nullptr, 0};
     try {
-        inbound.message =
-            RabbitMessage::fromJson(JsonReader::parse(std::string_view(body.data(), body.size())));
+        const JsonText json(std::string_view(body.data(), std::size_t(body.size())));
+        inbound.message = RabbitMessage::read(json.root(), reading);
     } catch (...) {
         inbound.failure = std::current_exception();
     }
@@ -331,7 +336,7 @@ AmqpService::Succession ServiceRabbit::succession(const Inbound& waiting, const 
             return nullptr;
         const CreateTaskData* task = inbound.message->task();
         const bool ours = task->terminalId == us.terminalId && task->componentKey == us.componentKey &&
-                          task->context->terminalId == us.pairedTerminalId;
+                          task->contextTerminalId == us.pairedTerminalId;
         return ours ? task : nullptr;
     };
     const CreateTaskData* older = context(waiting);
@@ -360,6 +365,10 @@ void ServiceRabbit::onSuperseded(int count) {
 }
 
 void ServiceRabbit::onMessage(const Inbound& inbound) {
+    if (inbound.message && inbound.message->lacksContext()) {
+        onMessage(read(inbound.body)); // nothing superseded it: its context is needed now
+        return;
+    }
     health().markRabbitMessageReceived();
     if (inbound.refusedSize > 0) {
         logE(QStringLiteral("Отклонено сообщение больше предела size[%1] start[%2]")

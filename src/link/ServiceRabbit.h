@@ -34,13 +34,17 @@ public:
     // it and the UI thread is spared the decoding of large contexts.
     struct Inbound {
         QByteArray text; // the body for the log, masked; its first bytes only when refused
+        QByteArray body;
         std::optional<RabbitMessage> message;
         std::exception_ptr failure; // why the body could not be decoded
         qsizetype refusedSize = 0;  // the size of a body over the limit, which is not decoded
     };
     // `size` beyond the body's own: the body was cut to its first bytes for being over the limit.
-    static Inbound read(const QByteArray& body, qsizetype size);
-    static Inbound read(const QByteArray& body) { return read(body, body.size()); }
+    // A context read for its envelope only is read whole by the filter, if it is not superseded first.
+    static Inbound read(const QByteArray& body, qsizetype size, CreateTaskData::Reading reading);
+    static Inbound read(const QByteArray& body) {
+        return read(body, body.size(), CreateTaskData::Reading::whole);
+    }
     // Who this screen is, for telling which waiting contexts a new one supersedes off this thread.
     struct Recipient {
         QString terminalId;

@@ -1,6 +1,7 @@
 #include "ServiceAppContext.h"
 
 #include "ContextFixtures.h"
+#include "ContextJson.h"
 #include "EventAppContextChanged.h"
 #include "Registry.h"
 #include "TestEnvironment.h"
@@ -96,8 +97,7 @@ TEST(ContextQueries, TotalsAndEmptinessFollowTheLines) {
         {R"({"modifiers":[{}]})", false},
     };
     for (const auto& c : cases) {
-        const Json json = JsonReader::parse(std::string(c.product));
-        EXPECT_EQ(ProductItem::fromJson(JsonReader(json)).isEmpty(), c.empty) << c.product;
+        EXPECT_EQ(ContextJson::read<ProductItem>(c.product).isEmpty(), c.empty) << c.product;
     }
     EXPECT_TRUE(AppContext::parse(R"({"order":{"status":"Closed"}})").order->isPayed());
     EXPECT_FALSE(AppContext::parse(R"({"order":{"status":"closed"}})").order->isPayed());

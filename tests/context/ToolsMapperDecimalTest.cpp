@@ -2,6 +2,7 @@
 
 #include "DecimalConverter.h"
 #include "DoubleNullableStringConverter.h"
+#include "JsonText.h"
 
 #include <gtest/gtest.h>
 
@@ -71,29 +72,30 @@ TEST(ToolsMapperDecimal, RoundsTotalsByTheContextsRule) {
 }
 
 TEST(DecimalConverter, ReadsNumbersAndTextsAndWritesTheCanonicalText) {
-    struct Case {
-        Json json;
-        const char* value;
+    const auto read = [](const char* json) {
+        const JsonText text(json);
+        return DecimalConverter::fromJson(text.root());
     };
-    const std::vector<Case> cases{
-        {Json(nullptr), "0"},
-        {Json(99), "99"},
-        {Json(-7), "-7"},
-        {Json(18446744073709551615ull), "18446744073709551615"},
-        {Json(0.1), "0.1"}, // through the number's shortest text, not its binary value
-        {Json(99.9), "99.9"},
-        {Json(1e21), "1000000000000000000000"},
-        {Json(1.5e-7), "0.00000015"},
-        {Json("99.90"), "99.9"},
-        {Json("1e2"), "100"},
+    const std::vector<std::pair<const char*, const char*>> cases{
+        {"null", "0"},
+        {"99", "99"},
+        {"-7", "-7"},
+        {"18446744073709551615", "18446744073709551615"},
+        {"0.1", "0.1"}, // through the number's shortest text, not its binary value
+        {"99.9", "99.9"},
+        {"1e21", "1000000000000000000000"},
+        {"1.5e-7", "0.00000015"},
+        {R"("99.90")", "99.9"},
+        {R"("1e2")", "100"},
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(DecimalConverter::fromJson(c.json).toString(), c.value) << c.json.dump();
-        EXPECT_EQ(DecimalConverter::toJson(DecimalConverter::fromJson(c.json)), Json(c.value))
-            << c.json.dump();
+    for (const auto& [json, value] : cases) {
+        EXPECT_EQ(read(json).toString(), value) << json;
+        EXPECT_EQ(DecimalConverter::toJson(read(json)), Json(value)) << json;
     }
-    for (const Json& bad : {Json("abc"), Json(true), Json::array(), Json::object(), Json("")})
-        EXPECT_THROW(DecimalConverter::fromJson(bad), DecimalFormatError) << bad.dump();
+    for (const char* bad : {R"("abc")", R"("")"})
+        EXPECT_THROW(read(bad), DecimalFormatError) << bad;
+    for (const char* bad : {"true", "[]", "{}"})
+        EXPECT_THROW(read(bad), JsonDecodeError) << bad;
 }
 
 TEST(DoubleNullableStringConverter, ReadsLooselyAndWritesUnchanged) {

@@ -1,5 +1,7 @@
 #include "JsonReader.h"
 
+#include "JsonText.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,4 +78,69 @@ TEST(JsonReader, RefusesDeepNestingAndPrintsABoundedPrefixOfHugeValues) {
     EXPECT_LT(message.size(), 120);
     EXPECT_EQ(JsonReader::describe(Json(std::string(1 << 20, 'y'))).size(), 80);
     EXPECT_EQ(JsonReader::describe(Json::parse(R"({"a":[1,"b"]})")), QStringLiteral(R"({"a":[1,"b"]})"));
+}
+
+// JSON text read without a tree: the same strict reading and the same failure texts.
+TEST(JsonText, ReadsFieldsInTextOrderAndNamesThePathOfAFailure) {
+    const JsonText text(
+        R"({"order":{"items":[{"price":"abc"},{"price":1}]},"n":-15.9,"u":18446744073709551615,"k":1,"k":2})",
+        QStringLiteral("result"));
+    const JsonValue& root = text.root();
+    std::vector<std::string_view> keys;
+    root.forEachField([&keys](std::string_view key, const JsonValue&) { keys.push_back(key); });
+    EXPECT_EQ(keys, (std::vector<std::string_view>{"order", "n", "u", "k", "k"}));
+    EXPECT_EQ(root.find("k")->integer(), 2); // the last one, as in a tree
+    EXPECT_EQ(root.find("n")->integer(), -15);
+    EXPECT_FALSE(root.find("missing"));
+
+    const auto item = [&root](int index, const std::function<void(const JsonValue&)>& read) {
+        const JsonValue order = root.required("order", "an object");
+        const JsonValue items = order.required("items", "an array");
+        int at = 0;
+        items.forEachElement([&](const JsonValue& element) {
+            if (at++ == index)
+                read(element.required("price", "a value"));
+        });
+    };
+    struct Case {
+        std::function<void()> read;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {[&] { item(0, [](const JsonValue& price) { price.integer(); }); },
+         R"(result.order.items[0].price: expected a whole number, got "abc")"},
+        {[&] { item(1, [](const JsonValue& price) { price.text(); }); },
+         "result.order.items[1].price: expected a text, got 1"},
+        {[&] { root.find("u")->integer(); }, "result.u: expected a whole number, got 18446744073709551615"},
+        {[&] { root.required("absent", "an object"); }, "result.absent: expected an object, got nothing"},
+        {[&] { root.required("order", "an array").forEachElement([](const JsonValue&) {}); },
+         R"(result.order: expected an array, got {"items":[{"price":"abc"},{"price":1}]})"},
+        {[] { JsonText("[]").root().forEachField([](std::string_view, const JsonValue&) {}); },
+         "(top level): expected an object, got []"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(failure(c.read), QString::fromUtf8(c.message));
+
+    const char* compact = R"({"b":1,"a":[true,null,"x",2.5,{}],"c":"é"})";
+    EXPECT_EQ(JsonReader::dump(JsonText(compact).root().toJson()), compact);
+}
+
+TEST(JsonText, RefusesDeepNestingAndBrokenTextAndPrintsABoundedPrefixOfHugeValues) {
+    const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    EXPECT_NO_THROW(JsonText(nested(JsonReader::maxDepth)));
+    EXPECT_EQ(failure([&] { JsonText(nested(JsonReader::maxDepth + 1)); }),
+              QStringLiteral("refused: nested deeper than 64 levels"));
+    for (const std::string& bad : {nested(200000), std::string(200000, '{'), std::string("{not json"),
+                                   std::string(), std::string("{\"a\":1} x")})
+        EXPECT_THROW(JsonText{bad}, JsonDecodeError) << bad.substr(0, 20);
+
+    Json huge = Json::object();
+    huge["lines"] = Json::array();
+    for (int i = 0; i < 200; ++i)
+        huge["lines"].push_back({{"name", std::string(1000, 'x')}});
+    const std::string hugeText = huge.dump();
+    const JsonText text(hugeText);
+    const QString message = failure([&] { text.root().required("lines", "a text").text(); });
+    EXPECT_EQ(message, failure([&] { JsonReader(huge).string("lines"); }));
+    EXPECT_LT(message.size(), 120);
 }

@@ -1,6 +1,6 @@
 // libFuzzer target of the context reader. Besides never crashing or hanging, the reader must agree
-// with the schema below: reject every value of a wrong kind, accept every well-typed context, and
-// read back exactly what it writes.
+// with the schema below: reject every value of a wrong kind, accept every well-typed context, read
+// back exactly what it writes, and read the raw text as it reads the text's tree.
 #include "AppContext.h"
 #include "ToolsMapper.h"
 #include "ToolsMapperDecimal.h"
@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -164,12 +165,23 @@ void use(const AppContext& context) {
     for (const Recommendation& recommendation : context.order->loyalty.recommendations)
         ToolsRichText::prepareDishName(recommendation.name);
 }
+
+// The text as it came, read without a tree: whatever the bytes, a context or a JsonDecodeError.
+std::optional<AppContext> readText(std::string_view text) {
+    try {
+        return AppContext::parse(text);
+    } catch (const JsonDecodeError&) {
+        return std::nullopt;
+    }
+}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::optional<AppContext> fromText = readText(text);
     Json json;
     try {
-        json = JsonReader::parse(std::string_view(reinterpret_cast<const char*>(data), size));
+        json = JsonReader::parse(text);
     } catch (const JsonDecodeError&) {
         return 0;
     }
@@ -181,6 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const AppContext again = AppContext::fromJson(JsonReader(context.toJson()));
         if (!(again == context))
             fault("does not read back what it writes", context.toJsonString().toStdString());
+        if (fromText && !(*fromText == context))
+            fault("reads the text otherwise than its tree", JsonReader::dump(json));
         use(context);
     } catch (const JsonDecodeError& error) {
         if (verdict == Verdict::valid)

@@ -57,14 +57,23 @@ TEST_F(AmqpServiceTest, ConsumesPublishedMessagesInOrderUnderItsConnectionName) 
     service.connect();
     ASSERT_TRUE(connected.wait(10000));
     await(service.declareQueuePassive(queue));
+    // A backlog arrives at once: a delivery tells whether more were waiting behind it.
+    QList<QByteArray> bodies;
+    for (int n = 1; n <= 20; ++n)
+        bodies.push_back(QStringLiteral(R"({"n":%1})").arg(n).toUtf8());
+    Broker::publishAll(queue, bodies);
     await(service.consume(queue, queue));
     EXPECT_TRUE(Broker::connectionNames().contains(service.settings().connectionName));
 
-    Broker::publish(queue, R"({"n":1})");
-    Broker::publish(queue, R"({"n":2})");
-    ASSERT_TRUE(waitUntil([&] { return messages.size() == 2; }));
-    EXPECT_EQ(messages[0][0].value<AmqpService::Delivery>().body, R"({"n":1})");
-    EXPECT_EQ(messages[1][0].value<AmqpService::Delivery>().body, R"({"n":2})");
+    ASSERT_TRUE(waitUntil([&] { return messages.size() == bodies.size(); }));
+    int followed = 0;
+    for (int i = 0; i < bodies.size(); ++i) {
+        const auto delivery = messages[i][0].value<AmqpService::Delivery>();
+        EXPECT_EQ(delivery.body, bodies[i]);
+        followed += delivery.followed ? 1 : 0;
+    }
+    EXPECT_GT(followed, 0);
+    EXPECT_FALSE(messages.back()[0].value<AmqpService::Delivery>().followed);
 
     QElapsedTimer closing;
     closing.start();

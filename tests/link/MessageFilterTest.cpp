@@ -223,7 +223,12 @@ TEST_F(MessageFilterTest, ANewerContextReplacesAWaitingContextOfTheSameTillOnly)
     using enum AmqpService::Succession;
     const ServiceRabbit::Recipient us{local(), QStringLiteral("guest-screen-app"), pairedTerminal,
                                       std::chrono::seconds(300)};
-    const auto read = [&](const Envelope& e) { return ServiceRabbit::read(body(e, local())); };
+    // Decided on the envelope alone: the same whether the context was read or not.
+    auto reading = CreateTaskData::Reading::whole;
+    const auto read = [&](const Envelope& e) {
+        const QByteArray text = body(e, local());
+        return ServiceRabbit::read(text, text.size(), reading);
+    };
     const Envelope waiting{.createdAtSeconds = -10};
     const Envelope ping{.taskMethod = QStringLiteral("guest_screen_ping")};
     const Envelope foreign{.contextTerminal = QStringLiteral("pos-2"), .createdAtSeconds = -10};
@@ -258,13 +263,36 @@ TEST_F(MessageFilterTest, ANewerContextReplacesAWaitingContextOfTheSameTillOnly)
          unrelated},
         {"a configuration update", waiting, {.method = QStringLiteral("update_config")}, unrelated},
     };
-    for (const Case& c : cases) {
-        const auto first = read(c.waiting); // before the next one: times are relative to now
-        EXPECT_EQ(ServiceRabbit::succession(first, read(c.next), us), c.succession) << c.name;
+    for (const auto readingNow : {CreateTaskData::Reading::whole, CreateTaskData::Reading::envelope}) {
+        reading = readingNow;
+        for (const Case& c : cases) {
+            const auto first = read(c.waiting); // before the next one: times are relative to now
+            EXPECT_EQ(ServiceRabbit::succession(first, read(c.next), us), c.succession) << c.name;
+        }
     }
     const auto broken = ServiceRabbit::read("{broken");
     EXPECT_EQ(ServiceRabbit::succession(read(waiting), broken, us), unrelated);
     EXPECT_EQ(ServiceRabbit::succession(broken, read(waiting), us), unrelated);
+}
+
+// A context read for its envelope only (on the AMQP worker, while newer messages followed it) is
+// read whole when the filter handles it: applied, or refused with its error, counted once.
+TEST_F(MessageFilterTest, AContextReadForItsEnvelopeOnlyIsReadWholeByTheFilter) {
+    const auto envelopeOf = [](const QByteArray& text) {
+        return ServiceRabbit::read(text, text.size(), CreateTaskData::Reading::envelope);
+    };
+    const auto waiting = envelopeOf(body({.screen = QStringLiteral("read late")}, local()));
+    ASSERT_TRUE(waiting.message && waiting.message->lacksContext());
+    di.get<ServiceRabbit>().onMessage(waiting);
+    EXPECT_EQ(currentScreen(), QStringLiteral("read late"));
+
+    QByteArray broken = body({.screen = QStringLiteral("broken")}, local());
+    broken.replace(R"("currentIikoScreen":"broken")", R"("currentIikoScreen":5)");
+    di.get<ServiceRabbit>().onMessage(envelopeOf(broken));
+    EXPECT_EQ(currentScreen(), QStringLiteral("read late"));
+    EXPECT_TRUE(logContains(QStringLiteral("data.payload.currentIikoScreen: expected a text, got 5")));
+    EXPECT_EQ(counters().rabbitDecodeErrors, 1);
+    EXPECT_EQ(counters().rabbitMessages, 2);
 }
 
 TEST_F(MessageFilterTest, ConfigurationUpdatesAndPingTasksTakeTheirOwnWay) {

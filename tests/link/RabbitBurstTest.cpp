@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QTimer>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -61,7 +62,14 @@ TEST_F(RabbitBurstTest, AFloodIsFilteredInOrderWhileTheLoopTurnsAndViewsRebuildO
     });
     frame.start();
 
-    Broker::publishAll(queue, burst);
+    // The stale context follows the first half once it is shown: older by more than the ordering
+    // window than a context applied before it, whichever of the first half were replaced.
+    const auto half =
+        burst.indexOf(contextMessage(QStringLiteral("screen-%1").arg(contexts / 2), at(contexts / 2 * 10))) +
+        1;
+    Broker::publishAll(queue, burst.mid(0, half));
+    ASSERT_TRUE(shows(QStringLiteral("screen-%1").arg(contexts / 2)));
+    Broker::publishAll(queue, burst.mid(half));
     ASSERT_TRUE(waitUntil(
         [&] { return health.counters().rabbitMessages - before.rabbitMessages == burst.size(); }, 120s));
     frame.stop();
@@ -89,9 +97,7 @@ TEST_F(RabbitBurstTest, AFloodIsFilteredInOrderWhileTheLoopTurnsAndViewsRebuildO
 
 // The till floods the queue while a link validation runs: the ping waits behind no backlog, the
 // validation succeeds, the newest context is applied within seconds of its delivery, the queue
-// stays and a context after the flood is applied at once. (Contexts of 2 KB: the debug build
-// reads about 5 MB of JSON a second, so the 40 KB contexts of a real flood are for the release
-// build's measurements.)
+// stays and a context after the flood is applied at once.
 TEST_F(RabbitBurstTest, AFloodAcrossAPingValidationEndsOnTheNewestAndTheValidationSucceeds) {
     timings->pingPollInterval = 50ms;
     await(di.get<ServiceTerminals>().sendConnect(false, false));
@@ -115,27 +121,51 @@ TEST_F(RabbitBurstTest, AFloodAcrossAPingValidationEndsOnTheNewestAndTheValidati
         return backEnd(request);
     });
 
+    // 8 000 contexts with an order of 40 KB each, the ping queued behind the first half.
     constexpr int contexts = 8000;
+    const QByteArray line = QByteArray::fromStdString(Json{
+        {"itemType", 1},
+        {"primary",
+         {{"name", "Борщ с пампушками"},
+          {"quantity", 1},
+          {"price", "350.50"},
+          {"cost", 350.5},
+          {"modifiers", {{{"name", "Сметана"}, {"quantity", 1}, {"price", 45.5}, {"cost", "45.50"}}}}}},
+        {"modifiers", Json::array()}}.dump());
+    QByteArray lines = line;
+    while (lines.size() < 40 * 1024)
+        lines += ',' + line;
+    const QByteArray order = "\"order\":{\"orderItems\":[" + lines + "]},";
+    QByteArray sample = contextMessage(QStringLiteral("SCREEN"), QStringLiteral("CREATED"));
+    sample.insert(sample.indexOf("\"terminalId\""), order);
     const qint64 origin = QDateTime::currentMSecsSinceEpoch() - 60000;
-    QList<QByteArray> flood;
-    for (int i = 0; i < contexts; ++i) {
-        QByteArray message =
-            contextMessage(QStringLiteral("screen-%1").arg(i),
-                           QDateTime::fromMSecsSinceEpoch(origin + i, Qt::UTC).toString(Qt::ISODateWithMs));
-        message.insert(message.indexOf("\"terminalId\""),
-                       "\"greetingText\":\"" + QByteArray(2 * 1024, 'x') + "\",");
-        flood.push_back(message);
-    }
+    // Touches nothing of the screen: the second half is published from a thread of its own while
+    // the screen's event loop (this thread's) runs the validation.
+    const auto publish = [this, &sample, origin](int from, int to) {
+        constexpr int batch = 500; // not all 320 MB in memory at once
+        for (int first = from; first < to; first += batch) {
+            QList<QByteArray> bodies;
+            for (int i = first; i < std::min(first + batch, to); ++i) {
+                const QString createdAt =
+                    QDateTime::fromMSecsSinceEpoch(origin + i, Qt::UTC).toString(Qt::ISODateWithMs);
+                bodies.push_back(QByteArray(sample)
+                                     .replace("SCREEN", QByteArray("screen-") + QByteArray::number(i))
+                                     .replace("CREATED", createdAt.toUtf8()));
+            }
+            Broker::publishAll(queue, bodies);
+        }
+    };
     auto& health = di.get<ServiceConnectionHealth>();
-    Broker::publishAll(queue, flood.mid(0, contexts / 2));
+    publish(0, contexts / 2);
     auto validation = di.get<ServiceTerminals>().sendPing();
     ASSERT_TRUE(waitUntil([&] { return pingPublished; }));
-    Broker::publishAll(queue, flood.mid(contexts / 2));
+    std::thread publisher(publish, contexts / 2, contexts);
     EXPECT_TRUE(waitUntil(
         [&] {
             return di.get<ServiceAppContext>().context()->currentIikoScreen == QStringLiteral("screen-7999");
         },
-        10s));
+        20s));
+    publisher.join();
     await(std::move(validation));
     EXPECT_EQ(health.counters().pingSuccesses, 1);
     EXPECT_EQ(health.counters().pingErrors, 0);

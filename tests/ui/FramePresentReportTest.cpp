@@ -50,3 +50,39 @@ TEST_F(FramePresentReportTest, NamesTheLastContextOfEachPresentedFrame) {
         EXPECT_LE(frame.appliedNs, frame.presentedNs);
     EXPECT_LT(frames[0].presentedNs, frames[1].appliedNs);
 }
+
+namespace {
+// The counts of the period lines among `lines`, in order.
+std::vector<int> periodCounts(const QStringList& lines) {
+    static const QRegularExpression line(
+        QStringLiteral(R"(Frames presented count\[(\d+)\] periodMs\[200\])"));
+    std::vector<int> counts;
+    for (const QString& text : lines)
+        if (const auto match = line.match(text); match.hasMatch())
+            counts.push_back(match.captured(1).toInt());
+    return counts;
+}
+} // namespace
+
+// A window where nothing moves presents no frame in a whole period, though a loading placeholder
+// with its endless shimmer lies hidden in it; once the shimmer shows, frames are drawn for it.
+TEST_F(FramePresentReportTest, AStillWindowPresentsNoFrame) {
+    setContext(QStringLiteral("order_200_lines.json"));
+    QQuickWindow* window = showQml(QStringLiteral(R"(
+        WidgetOrder { anchors.fill: parent }
+        WidgetShimmerPlaceholder { objectName: "shimmer"; width: 200; height: 100; visible: false })"));
+    ASSERT_TRUE(window);
+    new FramePresentReport(window, std::chrono::milliseconds(200));
+    // The bonus figure counts up for two seconds; from the first still period on, none draws.
+    const auto counts = [] { return periodCounts(logLines()); };
+    ASSERT_TRUE(
+        waitUntil([&] { return !counts().empty() && counts().back() == 0; }, std::chrono::seconds(10)));
+    const std::size_t still = counts().size();
+    ASSERT_TRUE(waitUntil([&] { return counts().size() >= still + 2; }));
+    EXPECT_EQ(counts()[still], 0);
+    EXPECT_EQ(counts()[still + 1], 0);
+
+    item(QStringLiteral("shimmer"))->setVisible(true);
+    ASSERT_TRUE(waitUntil([&] { return counts().size() >= still + 4; }));
+    EXPECT_GT(counts()[still + 3], 0);
+}

@@ -1,3 +1,4 @@
+#include "ContextJson.h"
 #include "OrderLinesModel.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
@@ -104,7 +105,8 @@ TEST_F(OrderViewModelTest, EachKindOfLineBecomesItsRows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const OrderLine built = OrderLine::from(OrderItem::fromJson(JsonReader(c.item)), false, false);
+        const OrderLine built =
+            OrderLine::from(ContextJson::read<OrderItem>(JsonReader(c.item)), false, false);
         EXPECT_EQ(describe(built), c.parts);
     }
 }
@@ -112,7 +114,7 @@ TEST_F(OrderViewModelTest, EachKindOfLineBecomesItsRows) {
 TEST_F(OrderViewModelTest, GapsAndIndentsPlaceTheRows) {
     const Json compound = compoundLine(product("Пицца", "0.5", 360, {modifier("Борт", 1, 90)}),
                                        product("Пепперони", "0.5", 410));
-    const OrderItem item = OrderItem::fromJson(JsonReader(compound));
+    const OrderItem item = ContextJson::read<OrderItem>(JsonReader(compound));
     const OrderLine first = OrderLine::from(item, true, false);
     const OrderLine middle = OrderLine::from(item, false, false);
     const OrderLine last = OrderLine::from(item, false, true);
@@ -128,7 +130,7 @@ TEST_F(OrderViewModelTest, GapsAndIndentsPlaceTheRows) {
     EXPECT_EQ(middle.bottomGap, 12);
     EXPECT_EQ(last.bottomGap, 0);
     const OrderItem withModifiers =
-        OrderItem::fromJson(JsonReader(line(product("Чай", 1, 10, {modifier("Мёд", 1, 5)}))));
+        ContextJson::read<OrderItem>(JsonReader(line(product("Чай", 1, 10, {modifier("Мёд", 1, 5)}))));
     EXPECT_EQ(OrderLine::from(withModifiers, false, false).bottomGap, 17);
 }
 
@@ -278,6 +280,10 @@ TEST_F(OrderViewModelTest, ThePriceColumnIsTheWidestPriceOfTheWholeOrder) {
     const double widest = metrics.horizontalAdvance(QStringLiteral("1") + nbsp + QStringLiteral("234") +
                                                     nbsp + QStringLiteral("567.50 ₽"));
     EXPECT_NEAR(state.priceWidth(), widest, 1.5);
+    // A larger font measures every price again: no width of the smaller one is kept.
+    font.setPixelSize(40);
+    state.setPriceStyle({{QStringLiteral("font"), font}});
+    EXPECT_NEAR(state.priceWidth(), 2 * widest, 3);
 }
 
 TEST_F(OrderViewModelTest, TheSummaryFiguresAndTheTotalUnderEachRule) {
@@ -325,7 +331,8 @@ TEST_F(OrderViewModelTest, TheSummaryFiguresAndTheTotalUnderEachRule) {
     EXPECT_EQ(WidgetOrderSummaryState::roundedTotal(AppContext().order.value_or(Order()),
                                                     AppContext().roundingRule),
               Decimal(0));
-    const Order withCents = Order::fromJson(JsonReader(Json(orderOf({line(product("Сок", 1, "99.90"))}))));
+    const Order withCents =
+        ContextJson::read<Order>(Json(orderOf({line(product("Сок", 1, "99.90"))})).dump());
     EXPECT_EQ(WidgetOrderSummaryState::roundedTotal(withCents, AppContext().roundingRule), Decimal(99));
 }
 

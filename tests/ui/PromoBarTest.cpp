@@ -1,4 +1,5 @@
 #include "AppContext.h"
+#include "ContextJson.h"
 #include "FontsLoader.h"
 #include "NetworkImageCache.h"
 #include "PromoBarPages.h"
@@ -27,14 +28,15 @@ Json promotionJson(const QString& name, const QString& imageUrl) {
 QList<Recommendation> dishes(int count) {
     QList<Recommendation> list;
     for (int i = 0; i < count; ++i)
-        list.append(Recommendation::fromJson(JsonReader(dishJson(QStringLiteral("Блюдо %1").arg(i)))));
+        list.append(
+            ContextJson::read<Recommendation>(JsonReader(dishJson(QStringLiteral("Блюдо %1").arg(i)))));
     return list;
 }
 
 QList<Promotion> promotions(int count) {
     QList<Promotion> list;
     for (int i = 0; i < count; ++i)
-        list.append(Promotion::fromJson(
+        list.append(ContextJson::read<Promotion>(
             JsonReader(promotionJson(QStringLiteral("Акция %1").arg(i), QStringLiteral("p%1.png").arg(i)))));
     return list;
 }

@@ -1,7 +1,10 @@
 #include "CreateTaskData.h"
 
+#include "JsonText.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
 
 std::optional<CreateTaskData::Time> CreateTaskData::parseDateTime(const QString& text) {
     // Qt reads whole seconds here; the fraction (up to nanoseconds on the wire) is read apart.
@@ -18,8 +21,16 @@ std::optional<CreateTaskData::Time> CreateTaskData::parseDateTime(const QString&
     return Time(std::chrono::milliseconds(time.toMSecsSinceEpoch())) + std::chrono::microseconds(micros);
 }
 
-CreateTaskData CreateTaskData::fromJson(Json json, const QString& path) {
-    const JsonReader reader(json, path);
+CreateTaskData CreateTaskData::read(const JsonValue& data, Reading reading) {
+    // The envelope's fields as a tree, to read them as every task is read.
+    static constexpr std::string_view envelopeKeys[] = {"id",     "terminal_id", "component_key",
+                                                        "method", "created_at",  "relative_expiration"};
+    Json envelope = Json::object();
+    data.forEachField([&envelope](std::string_view key, const JsonValue& value) {
+        if (std::ranges::find(envelopeKeys, key) != std::end(envelopeKeys))
+            envelope[std::string(key)] = value.toJson();
+    });
+    const JsonReader reader(envelope, data.path());
     CreateTaskData task;
     task.readEnvelope(reader, Missing::ReadsEmpty);
     task.createdAtText = reader.optionalString("created_at");
@@ -28,14 +39,17 @@ CreateTaskData CreateTaskData::fromJson(Json json, const QString& path) {
         if (!task.createdAt)
             JsonReader::fail(reader.pathOf("created_at"), "an ISO 8601 date-time", &reader.raw("created_at"));
     }
-    const Json* payload = reader.has("payload") ? &reader.raw("payload") : nullptr;
+    const std::optional<JsonValue> payload = data.find("payload");
     if (task.isGsUpdateContext()) {
-        // A missing, empty or non-object payload is the default context. The context read is all
-        // that is kept.
-        const bool readable = payload && payload->is_object() && !payload->empty();
-        task.context = readable ? AppContext::fromJson(reader.object("payload")) : AppContext{};
-    } else if (payload) {
-        task.payload = std::move(json["payload"]);
+        // A missing or non-object payload is the default context.
+        const bool readable = payload && payload->isObject();
+        const std::optional<JsonValue> terminalId = readable ? payload->find("terminalId") : std::nullopt;
+        if (terminalId && terminalId->isString())
+            task.contextTerminalId = terminalId->text();
+        if (reading == Reading::whole)
+            task.context = readable ? AppContext::read(*payload) : AppContext{};
+    } else if (payload && !payload->isNull()) {
+        task.payload = payload->toJson();
     }
     return task;
 }

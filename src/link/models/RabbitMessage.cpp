@@ -1,5 +1,7 @@
 #include "RabbitMessage.h"
 
+#include "JsonText.h"
+
 std::pair<QString, QString> RabbitMessage::addressee() const {
     if (const auto* created = task())
         return {created->terminalId, created->componentKey};
@@ -8,16 +10,21 @@ std::pair<QString, QString> RabbitMessage::addressee() const {
     return {};
 }
 
-RabbitMessage RabbitMessage::fromJson(Json json) {
-    const JsonReader reader(json);
+RabbitMessage RabbitMessage::read(const JsonValue& body, CreateTaskData::Reading reading) {
+    if (!body.isObject())
+        body.fail("an object");
     RabbitMessage message;
-    message.method = reader.string("method");
-    const JsonReader data = reader.object("data");
-    if (message.method == QLatin1String("create_task"))
-        message.data = CreateTaskData::fromJson(std::move(json["data"]), data.path());
-    else if (message.isConfigUpdate())
-        message.data = UpdateConfigData::fromJson(data);
-    else
-        message.data = std::move(json["data"]);
+    message.method = body.required("method", "a text").text();
+    const JsonValue data = body.required("data", "an object");
+    if (!data.isObject())
+        data.fail("an object");
+    if (message.method == QLatin1String("create_task")) {
+        message.data = CreateTaskData::read(data, reading);
+    } else if (message.isConfigUpdate()) {
+        const Json update = data.toJson();
+        message.data = UpdateConfigData::fromJson(JsonReader(update, data.path()));
+    } else {
+        message.data = data.toJson();
+    }
     return message;
 }

@@ -19,6 +19,9 @@ public:
     // The terminal id and component the message is addressed to; empty for unknown methods.
     std::pair<QString, QString> addressee() const;
 
-    // Takes the decoded body: its subtrees are moved into the message, not copied.
-    static RabbitMessage fromJson(Json json);
+    // Its context is still to be read (the body was read for its envelope).
+    bool lacksContext() const { return isGsUpdateContext() && !task()->context; }
+
+    // Throws JsonDecodeError.
+    static RabbitMessage read(const JsonValue& body, CreateTaskData::Reading reading);
 };

@@ -7,6 +7,7 @@
 #include "ToolsEventBus.h"
 
 #include <QQuickWindow>
+#include <QTimer>
 #include <chrono>
 
 namespace {
@@ -17,8 +18,9 @@ qint64 steadyNs() {
 }
 } // namespace
 
-FramePresentReport::FramePresentReport(QQuickWindow* window)
-    : QObject(window) {
+FramePresentReport::FramePresentReport(QQuickWindow* window, std::chrono::milliseconds period)
+    : QObject(window)
+    , m_period(period) {
     m_subscription = di.get<ToolsEventBus>().subscribe<EventAppContextChanged>(
         [this](const EventAppContextChanged&) { onContext(); });
     new ContextChangeListener([this] { m_pending = m_applied; }, this);
@@ -26,6 +28,15 @@ FramePresentReport::FramePresentReport(QQuickWindow* window)
             Qt::DirectConnection);
     connect(window, &QQuickWindow::frameSwapped, this, &FramePresentReport::onPresented,
             Qt::DirectConnection);
+    auto* periods = new QTimer(this);
+    connect(periods, &QTimer::timeout, this, &FramePresentReport::countPeriod);
+    periods->start(period);
+}
+
+void FramePresentReport::countPeriod() {
+    logI(QStringLiteral("Frames presented count[%1] periodMs[%2]")
+             .arg(m_framesInPeriod.exchange(0))
+             .arg(m_period.count()));
 }
 
 FramePresentReport::~FramePresentReport() {
@@ -44,6 +55,7 @@ void FramePresentReport::onSynchronized() {
 }
 
 void FramePresentReport::onPresented() {
+    ++m_framesInPeriod;
     if (m_inFrame.context == 0)
         return;
     const QString line = QStringLiteral("Frame presented context[%1] appliedNs[%2] presentedNs[%3]")

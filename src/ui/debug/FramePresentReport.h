@@ -3,6 +3,8 @@
 #include "EventBusSubscriber.h"
 
 #include <QObject>
+#include <atomic>
+#include <chrono>
 #include <memory>
 
 class QQuickWindow;
@@ -12,11 +14,14 @@ class QQuickWindow;
 // (CLOCK_MONOTONIC, comparable between processes of one machine). Contexts are numbered from 1 in
 // the order they are set; when several arrive between two frames, the line names the last of them.
 // A context counts for a frame once the views have rebuilt for it, which they do from the event
-// loop. Lives as long as the window it watches (its parent).
+// loop. Every `period` it also says how many frames were presented in it, new context or not,
+// "Frames presented count[N] periodMs[60000]": on a screen where nothing moves, none. Lives as long as
+// the window it watches (its parent).
 class FramePresentReport : public QObject {
     Q_OBJECT
 public:
-    explicit FramePresentReport(QQuickWindow* window);
+    explicit FramePresentReport(QQuickWindow* window,
+                                std::chrono::milliseconds period = std::chrono::minutes(1));
     ~FramePresentReport() override;
 
 private:
@@ -28,6 +33,7 @@ private:
     void onContext();
     void onSynchronized();
     void onPresented();
+    void countPeriod();
 
     std::shared_ptr<EventBusSubscriber> m_subscription;
     qint64 m_count = 0;
@@ -37,4 +43,6 @@ private:
     Mark m_pending;
     // Touched only by the render thread (the UI thread in the single-threaded render loops).
     Mark m_inFrame;
+    std::atomic<qint64> m_framesInPeriod = 0; // counted on the render thread
+    std::chrono::milliseconds m_period;
 };

@@ -80,6 +80,9 @@ OrderLinePart dividerPart(int gapAbove, int indent) {
 } // namespace
 
 QString OrderLine::cleanProductName(const QString& name) {
+    // Most names hold no bracket: those skip the expression, which costs far more than the search.
+    if (!name.contains(QLatin1Char('[')))
+        return name.trimmed();
     static const QRegularExpression bracketed(QStringLiteral("\\s*\\[[^\\]]*\\]\\s*"));
     return QString(name).remove(bracketed).trimmed();
 }

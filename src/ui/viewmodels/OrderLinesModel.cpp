@@ -23,8 +23,8 @@ void OrderLinesModel::setLines(QList<OrderLine> lines) {
     const qsizetype at = head + changed;
     if (newMiddle > oldMiddle) {
         beginInsertRows({}, int(at), int(at + newMiddle - oldMiddle - 1));
-        for (qsizetype i = at; i < at + newMiddle - oldMiddle; ++i)
-            m_lines.insert(i, lines[i]);
+        m_lines.insert(at, newMiddle - oldMiddle, OrderLine());
+        std::move(lines.begin() + at, lines.begin() + at + (newMiddle - oldMiddle), m_lines.begin() + at);
         endInsertRows();
     } else if (oldMiddle > newMiddle) {
         beginRemoveRows({}, int(at), int(at + oldMiddle - newMiddle - 1));

@@ -35,6 +35,7 @@ void WidgetOrderState::setPriceStyle(const QVariantMap& style) {
     if (m_priceStyle == style)
         return;
     m_priceStyle = style;
+    m_productWidths = {};
     Q_EMIT fontsChanged();
     measurePriceWidth();
 }
@@ -43,22 +44,39 @@ void WidgetOrderState::setModifierPriceStyle(const QVariantMap& style) {
     if (m_modifierPriceStyle == style)
         return;
     m_modifierPriceStyle = style;
+    m_modifierWidths = {};
     Q_EMIT fontsChanged();
     measurePriceWidth();
 }
 
+double WidgetOrderState::PriceWidths::of(const QString& amount, const QVariantMap& style,
+                                         const QString& suffix) {
+    if (suffix != m_suffix) {
+        m_suffix = suffix;
+        m_widths.clear();
+    }
+    if (const auto known = m_widths.constFind(amount); known != m_widths.cend())
+        return *known;
+    const QFontMetricsF metrics(style.value(QStringLiteral("font")).value<QFont>());
+    const double width = metrics.horizontalAdvance(amount) + metrics.horizontalAdvance(suffix);
+    // Bounded over months of orders: forgetting costs one shaping per amount.
+    if (m_widths.size() >= 4096)
+        m_widths.clear();
+    m_widths.insert(amount, width);
+    return width;
+}
+
 void WidgetOrderState::measurePriceWidth() {
-    const QFontMetricsF product(m_priceStyle.value(QStringLiteral("font")).value<QFont>());
-    const QFontMetricsF modifier(m_modifierPriceStyle.value(QStringLiteral("font")).value<QFont>());
     const QString suffix = currency();
     double widest = di.get<ServiceDisplayScale>().w(minPriceWidth);
     for (const OrderLine& line : m_lines.lines()) {
         for (const OrderLinePart& part : line.parts) {
             if (!part.hasPrice)
                 continue;
-            const QFontMetricsF& metrics = part.kind == QLatin1String("modifier") ? modifier : product;
+            const bool modifier = part.kind == QLatin1String("modifier");
             widest =
-                std::max(widest, metrics.horizontalAdvance(part.amount) + metrics.horizontalAdvance(suffix));
+                std::max(widest, modifier ? m_modifierWidths.of(part.amount, m_modifierPriceStyle, suffix)
+                                          : m_productWidths.of(part.amount, m_priceStyle, suffix));
         }
     }
     // Whole pixels, so that rounding in the text layout never wraps a figure.

@@ -3,6 +3,7 @@
 #include "ContextViewModel.h"
 #include "OrderLinesModel.h"
 
+#include <QHash>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -74,8 +75,21 @@ private:
     const Order& order() const { return orderOf(*m_context); }
     void measurePriceWidth();
 
+    // The widths of the amounts shown in one price style, with the currency after them: a new
+    // context mostly repeats the amounts of the last, and shaping a text is the costly part.
+    class PriceWidths {
+    public:
+        double of(const QString& amount, const QVariantMap& style, const QString& suffix);
+
+    private:
+        QString m_suffix;
+        QHash<QString, double> m_widths;
+    };
+
     std::shared_ptr<const AppContext> m_context;
     OrderLinesModel m_lines;
+    PriceWidths m_productWidths;
+    PriceWidths m_modifierWidths;
     QVariantMap m_priceStyle;
     QVariantMap m_modifierPriceStyle;
     double m_priceWidth = 0;

@@ -26,5 +26,7 @@ Rectangle {
         to: 1
         duration: 1500
         loops: Animation.Infinite
+        // A running animation keeps the window drawing frames, seen or not.
+        running: shimmer.visible
     }
 }

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 
 namespace {
 const char* const dishes[] = {"Борщ с пампушками",     "Пельмени домашние",   "Салат «Цезарь» с курицей",
@@ -82,7 +83,16 @@ std::string largeContext() {
     return context.dump(2);
 }
 
-using Clock = std::chrono::steady_clock;
+// This thread's CPU time: the figures of one core, also on a shared machine, where the wall clock
+// would count the waits for a core as well.
+struct Clock {
+    using time_point = std::chrono::duration<double>;
+    static time_point now() {
+        timespec time{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return time_point(double(time.tv_sec) + double(time.tv_nsec) * 1e-9);
+    }
+};
 
 void BM_ReadContextAgainstBareParse(benchmark::State& state) {
     di.registerLazySingleton<ToolsEventBus>([] { return std::make_shared<ToolsEventBus>(); });

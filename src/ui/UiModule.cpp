@@ -2,7 +2,6 @@
 
 #include "Config.h"
 #include "DefaultErrorAlerts.h"
-#include "DishImageProvider.h"
 #include "FontsLoader.h"
 #include "NetworkImageCache.h"
 #include "Registry.h"
@@ -16,6 +15,7 @@
 #include "ToolsProgressIndicator.h"
 #include "UiTimings.h"
 #include "UiTools.h"
+#include "WebPictureProvider.h"
 
 #include <QDirIterator>
 #include <QQmlEngine>
@@ -53,7 +53,8 @@ void UiModule::setUpEngine(QQmlEngine& engine) {
     // Where the module's qmldir lies; without it `import GuestScreen` finds only the C++ types.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(QStringLiteral("tinted"), new TintedIconProvider);
-    engine.addImageProvider(QStringLiteral("dish"), new DishImageProvider);
+    engine.addImageProvider(QStringLiteral("dish"), new WebPictureProvider(true));
+    engine.addImageProvider(QStringLiteral("picture"), new WebPictureProvider(false));
     // Every network picture of the engine goes through the one disk cache.
     engine.setNetworkAccessManagerFactory(&di.get<NetworkImageCache>());
     // Staff screens left open close by themselves from now on.

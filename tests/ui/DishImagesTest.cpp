@@ -29,16 +29,6 @@ QByteArray png(bool deep = false) {
     return bytes;
 }
 
-// 16000 × 4000 pixels, one bit each, so that the file stays small.
-QByteArray hugePng() {
-    QImage huge(16000, 4000, QImage::Format_Mono);
-    huge.fill(0);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    huge.save(&buffer, "PNG");
-    return bytes;
-}
 } // namespace
 
 class DishImagesTest : public UiTest {
@@ -154,7 +144,7 @@ TEST_F(DishImagesTest, ARefusedPictureFailsTheLoad) {
     m_server.answer(QStringLiteral("/broken.png"), 200, "not a png");
     EXPECT_THROW(load(QStringLiteral("/broken.png")), std::exception);
     // Nor one too large to decode, refused from its header.
-    m_server.answer(QStringLiteral("/huge.png"), 200, hugePng());
+    m_server.answer(QStringLiteral("/huge.png"), 200, monoPng({16000, 4000}));
     try {
         load(QStringLiteral("/huge.png"));
         ADD_FAILURE() << "a 16000×4000 picture was read";
@@ -174,7 +164,7 @@ TEST_F(DishImagesTest, ARefusedPictureFailsTheLoad) {
 // turning; then windows torn down with such loads still on their way.
 TEST_F(DishImagesTest, ThePictureSourceDecodesAndRefusesWhileTheScreenKeepsDrawing) {
     useMode("color_right");
-    m_server.answer(QStringLiteral("/huge.png"), 200, hugePng());
+    m_server.answer(QStringLiteral("/huge.png"), 200, monoPng({16000, 4000}));
     m_server.answer(QStringLiteral("/large.png"), 200, pngPicture(Qt::darkGreen, {2000, 1500}));
     const QString local =
         QUrl::fromLocalFile(sourcePath(QStringLiteral("tests/data/contexts/payment_screen.json"))).toString();

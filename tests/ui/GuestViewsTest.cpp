@@ -27,6 +27,8 @@ protected:
         m_server.answer(QStringLiteral("/promo-green.png"), 200, pngPicture(Qt::green));
         m_server.answer(QStringLiteral("/promo-blue.png"), 200, pngPicture(Qt::blue));
         m_server.answer(QStringLiteral("/promo-broken.png"), 500, QByteArray("{}"));
+        // Over the pixel limit, refused from its header although it would fit in memory.
+        m_server.answer(QStringLiteral("/promo-huge.png"), 200, monoPng({5000, 4000}));
     }
     void showIdle(const QStringList& names) {
         Json images = Json::array();
@@ -61,12 +63,14 @@ protected:
     LoopbackHttpServer m_server;
 };
 
-TEST_F(GuestViewsTest, TheCarouselTurnsAndABrokenPictureDropsOutWithItsDot) {
+TEST_F(GuestViewsTest, TheCarouselTurnsAndBrokenOrTooLargePicturesDropOutWithTheirDots) {
     showIdle({QStringLiteral("promo-red.png"), QStringLiteral("promo-broken.png"),
-              QStringLiteral("promo-green.png"), QStringLiteral("promo-blue.png")});
+              QStringLiteral("promo-green.png"), QStringLiteral("promo-huge.png"),
+              QStringLiteral("promo-blue.png")});
     ASSERT_TRUE(waitUntil([&] { return indicatorCount() == 3; }));
-    EXPECT_TRUE(di.get<ServiceAppContext>().failedImageUrls().contains(
-        m_server.url(QStringLiteral("/promo-broken.png"))));
+    for (const QString name : {QStringLiteral("/promo-broken.png"), QStringLiteral("/promo-huge.png")})
+        EXPECT_TRUE(di.get<ServiceAppContext>().failedImageUrls().contains(m_server.url(name)))
+            << name.toStdString();
     EXPECT_TRUE(
         logContains(QStringLiteral("Failed show ") + m_server.url(QStringLiteral("/promo-broken.png"))));
     EXPECT_TRUE(item(QStringLiteral("dots"))->isVisible());

@@ -1,6 +1,7 @@
 #include "AppContext.h"
 #include "ContextJson.h"
 #include "FontsLoader.h"
+#include "NetworkImageCache.h"
 #include "PromoBarPages.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
@@ -467,4 +468,34 @@ TEST_F(PromoBarTest, PicturesAreLoadedAheadAtTheWidthTheyAreShown) {
                                   .filter(QStringLiteral("Конец загрузки изображения"))
                                   .filter(QStringLiteral("url[") + dishUrl);
     EXPECT_EQ(loads.size(), 1) << loads.join(u'\n').toStdString();
+}
+
+// Pictures that all fail at once (a server answering 404 straight away) while new contexts keep
+// rebuilding the bar and its preloading: the screen keeps running, and every promotion whose picture
+// failed leaves the bar, which ends with its dishes alone.
+TEST_F(PromoBarTest, PicturesFailingAtOnceWhileTheBarRebuildsLeaveOnlyTheDishes) {
+    auto options = NetworkImageCache::defaults();
+    options.cacheOnly = true;
+    di.registerSingleton(std::make_shared<NetworkImageCache>(options));
+    const auto context = [&](int round) {
+        Json list = Json::array();
+        for (int i = 0; i < 8; ++i)
+            list.push_back(promotionJson(QStringLiteral("Акция %1 %2").arg(i).arg(round),
+                                         QStringLiteral("http://pictures.invalid/p%1.png").arg(i)));
+        setLoyalty(Json::array({dishJson(QStringLiteral("Эклер"), "75", "г")}), list);
+    };
+    for (int round = 0; round < 10; ++round) {
+        context(round);
+        if (round % 3 == 0)
+            showAppShell();
+        QTest::qWait(round % 4);
+    }
+    auto* indicator = item(QStringLiteral("WidgetSliderIndicator"));
+    ASSERT_TRUE(indicator);
+    EXPECT_TRUE(waitUntil([&] { return indicator->property("count").toInt() == 1; }))
+        << indicator->property("count").toInt();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(di.get<ServiceAppContext>().failedImageUrls().contains(
+            QStringLiteral("http://pictures.invalid/p%1.png").arg(i)))
+            << i;
 }

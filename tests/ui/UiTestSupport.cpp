@@ -251,6 +251,15 @@ QByteArray pngPicture(QColor color, QSize size) {
     return buffer.data();
 }
 
+QByteArray monoPng(QSize size) {
+    QImage image(size, QImage::Format_Mono);
+    image.fill(0);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return buffer.data();
+}
+
 QString readBarcode(const QImage& picture, const ZXing::DecodeHints& hints) {
     const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
     const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,

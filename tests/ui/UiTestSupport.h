@@ -31,6 +31,8 @@ QRectF paintedRect(const QQuickItem* part, const QQuickItem* in);
 
 // A picture of one colour as PNG, for the loopback servers of the tests.
 QByteArray pngPicture(QColor color, QSize size = {320, 180});
+// A black picture of one bit per pixel, as PNG: large sizes in a small file.
+QByteArray monoPng(QSize size);
 
 // A text the window shows, its colour, and the ground under it in a picture of the window: the most
 // common colour of its box, the text's own colour and its anti-aliased edges left out.

@@ -125,9 +125,9 @@ void ServiceDishImages::_checkDesign() {
     m_colors.clear();
 }
 
-QCoro::Task<QByteArray> ServiceDishImages::getImageFile(QUrl url) {
+QCoro::Task<QByteArray> ServiceDishImages::getImageFile(QUrl url, bool readsCardColour) {
     _checkDesign();
-    co_return co_await _fetchAndCacheImage(std::move(url));
+    co_return co_await _fetchAndCacheImage(std::move(url), readsCardColour);
 }
 
 std::optional<QByteArray> ServiceDishImages::getFileFromCache(const QUrl& url) const {
@@ -159,7 +159,7 @@ QCoro::Task<QByteArray> ServiceDishImages::downloadFile(QUrl url) {
     co_return reply->readAll();
 }
 
-QCoro::Task<QByteArray> ServiceDishImages::_fetchAndCacheImage(QUrl url) {
+QCoro::Task<QByteArray> ServiceDishImages::_fetchAndCacheImage(QUrl url, bool readsCardColour) {
     ++m_activeFetches;
     QElapsedTimer elapsed;
     elapsed.start();
@@ -169,7 +169,7 @@ QCoro::Task<QByteArray> ServiceDishImages::_fetchAndCacheImage(QUrl url) {
         const bool fromCache = bytes.has_value();
         if (!fromCache)
             bytes = co_await downloadFile(url);
-        if (readsPixelColor(m_backgroundDishMode) && !m_colors.contains(address)) {
+        if (readsCardColour && readsPixelColor(m_backgroundDishMode) && !m_colors.contains(address)) {
             const QColor color = co_await extractColor(*bytes);
             m_colors.insert(address, color);
             di.get<ToolsEventBus>().post(EventDishImageLoaded(address));
@@ -205,8 +205,8 @@ std::optional<QColor> ServiceDishImages::getColor(const QString& url) {
     }
 }
 
-QCoro::Task<QImage> ServiceDishImages::getImage(QUrl url, QSize requestedSize) {
-    const QByteArray bytes = co_await getImageFile(std::move(url));
+QCoro::Task<QImage> ServiceDishImages::getImage(QUrl url, QSize requestedSize, bool readsCardColour) {
+    const QByteArray bytes = co_await getImageFile(std::move(url), readsCardColour);
     QFuture<Decoded> decoding = QtConcurrent::run(&m_decoders, decode, bytes, QRect(), requestedSize);
     Decoded decoded = co_await decoding;
     if (!decoded.error.isEmpty())

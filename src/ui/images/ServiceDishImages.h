@@ -30,11 +30,16 @@ public:
     explicit ServiceDishImages(QNetworkAccessManager& network);
 
     // The picture's bytes, from the cache or downloaded into it; throws when it cannot be loaded or,
-    // in a colour mode, its colour cannot be read.
-    QCoro::Task<QByteArray> getImageFile(QUrl url);
+    // for a dish picture (`readsCardColour`) in a colour mode, its colour cannot be read.
+    QCoro::Task<QByteArray> getImageFile(QUrl url, bool readsCardColour = true);
     // The picture decoded off the UI thread, fitted into `requestedSize` (a side of 0 or less is free);
     // throws as getImageFile does, and for a picture that does not decode or is too large.
-    QCoro::Task<QImage> getImage(QUrl url, QSize requestedSize);
+    QCoro::Task<QImage> getImage(QUrl url, QSize requestedSize, bool readsCardColour = true);
+    // The image source of a promotion or idle carousel picture: the plain picture source, which
+    // reads no card colour.
+    static QString pictureSource(const QString& url) {
+        return url.isEmpty() ? QString() : QStringLiteral("image://picture/") + url;
+    }
     // Dish and promotion pictures come from the web only: "file:" and other addresses would show
     // what lies on this machine.
     static bool isWebAddress(const QUrl& url);
@@ -53,7 +58,7 @@ public:
 
 private:
     void _checkDesign();
-    QCoro::Task<QByteArray> _fetchAndCacheImage(QUrl url);
+    QCoro::Task<QByteArray> _fetchAndCacheImage(QUrl url, bool readsCardColour);
     QCoro::Task<QByteArray> downloadFile(QUrl url);
     QCoro::Task<QColor> extractColor(QByteArray bytes);
 

@@ -4,6 +4,7 @@
 #include "Log.h"
 #include "Registry.h"
 #include "ServiceAppContext.h"
+#include "ServiceDishImages.h"
 #include "ToolsEventBus.h"
 
 #include <QTimer>
@@ -19,6 +20,10 @@ void WidgetIdleState::refresh() {
         return;
     m_images = images;
     Q_EMIT changed();
+}
+
+QString WidgetIdleState::source(const QString& url) const {
+    return ServiceDishImages::pictureSource(url);
 }
 
 void WidgetIdleState::dropFailed() {

@@ -18,6 +18,8 @@ public:
     explicit WidgetIdleState(QObject* parent = nullptr);
 
     QStringList images() const { return m_images; }
+    // What the image element loads for a picture address.
+    Q_INVOKABLE QString source(const QString& url) const;
 
     // A page's picture failed: logged as "errorWidget {url}"; the carousel drops it on the next turn
     // of the event loop.

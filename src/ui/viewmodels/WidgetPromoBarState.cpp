@@ -229,6 +229,9 @@ QVariant WidgetPromoBarState::data(const QModelIndex& index, int role) const {
     }
     case PromotionImageUrlRole:
         return page.promotion ? webPicture(page.promotion->imageUrl) : QString();
+    case PromotionImageSourceRole:
+        return page.promotion ? ServiceDishImages::pictureSource(webPicture(page.promotion->imageUrl))
+                              : QString();
     case DishesRole:
         return dishesOf(page);
     default:
@@ -247,7 +250,8 @@ QVariantList WidgetPromoBarState::pictures() const {
         return {};
     for (const PromoBarPage& page : m_pages) {
         if (page.promotion && !webPicture(page.promotion->imageUrl).isEmpty())
-            promotions.append(picture(page.promotion->imageUrl, m_dishArea.width()));
+            promotions.append(
+                picture(ServiceDishImages::pictureSource(page.promotion->imageUrl), m_dishArea.width()));
         const QList<QRectF> cards = cardRects(int(page.recommendations.size()), m_dishArea);
         for (qsizetype i = 0; i < cards.size(); ++i)
             if (const QString& url = page.recommendations[i].imageUrl; !webPicture(url).isEmpty())
@@ -270,5 +274,6 @@ QHash<int, QByteArray> WidgetPromoBarState::roleNames() const {
             {PromotionTagsRole, "promotionTags"},
             {PromotionTitleTagsRole, "promotionTitleTags"},
             {PromotionImageUrlRole, "promotionImageUrl"},
+            {PromotionImageSourceRole, "promotionImageSource"},
             {DishesRole, "dishes"}};
 }

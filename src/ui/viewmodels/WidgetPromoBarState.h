@@ -35,6 +35,7 @@ public:
         PromotionTagsRole,
         PromotionTitleTagsRole,
         PromotionImageUrlRole,
+        PromotionImageSourceRole,
         DishesRole,
     };
 

@@ -34,7 +34,7 @@ WidgetAppScaffold {
             width: pager.width
             height: pager.height
             visible: pager.inView(page)
-            source: url
+            source: idleState.source(url)
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
             onStatusChanged: if (status === Image.Error) idleState.onPageImageError(url, "the picture did not load")
@@ -53,7 +53,7 @@ WidgetAppScaffold {
         delegate: Image {
             required property string modelData
             visible: false
-            source: modelData
+            source: idleState.source(modelData)
             asynchronous: true
             onStatusChanged: if (status === Image.Error) idleState.onPreloadError(modelData, "the picture did not load")
         }

@@ -14,6 +14,8 @@ Item {
     // The labels in capitals unless the design keeps their case.
     property var titleTags: []
     property string imageUrl
+    // What the image element loads for imageUrl.
+    property string imageSource
     // The only promotion of the bar: no room is kept for the page indicator.
     property bool single: false
     signal imageFailed(string url)
@@ -60,7 +62,7 @@ Item {
             // As wide as the card, as the bar loads it ahead, whatever margin the layout keeps.
             decodeWidth: promo.width
             visible: status === Image.Ready
-            source: promo.imageUrl
+            source: promo.imageSource
             onStatusChanged: if (status === Image.Error) promo.imageFailed(promo.imageUrl)
         }
         WidgetShimmerPlaceholder {

@@ -63,6 +63,7 @@ Item {
                     tags: pageItem.page.promotionTags ?? []
                     titleTags: pageItem.page.promotionTitleTags ?? []
                     imageUrl: isPromotion ? pageItem.page.promotionImageUrl : ""
+                    imageSource: isPromotion ? pageItem.page.promotionImageSource : ""
                     single: barState.singlePromotion
                     onImageFailed: url => barState.onPromotionImageFailed(url, "the picture could not be shown")
                 }

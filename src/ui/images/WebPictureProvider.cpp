@@ -1,4 +1,4 @@
-#include "DishImageProvider.h"
+#include "WebPictureProvider.h"
 
 #include "Registry.h"
 #include "ServiceDishImages.h"
@@ -8,7 +8,7 @@
 #include <QPointer>
 
 namespace {
-class DishImageResponse : public QQuickImageResponse {
+class PictureResponse : public QQuickImageResponse {
 public:
     QQuickTextureFactory* textureFactory() const override {
         return QQuickTextureFactory::textureFactoryForImage(m_image);
@@ -31,18 +31,19 @@ private:
 // from inside requestImageResponse (the engine's picture reader does not survive a response that
 // finishes there). The reader thread may drop the response meanwhile, which simply cuts the
 // connection.
-class DishImageJob : public QObject {
+class PictureJob : public QObject {
     Q_OBJECT
 public:
-    DishImageJob(QUrl url, QSize requestedSize)
+    PictureJob(QUrl url, QSize requestedSize, bool readsCardColour)
         : m_url(std::move(url))
-        , m_requestedSize(requestedSize) {}
+        , m_requestedSize(requestedSize)
+        , m_readsCardColour(readsCardColour) {}
 
     QCoro::Task<void> run() {
         QImage image;
         QString error;
         try {
-            image = co_await di.get<ServiceDishImages>().getImage(m_url, m_requestedSize);
+            image = co_await di.get<ServiceDishImages>().getImage(m_url, m_requestedSize, m_readsCardColour);
         } catch (const std::exception& failure) {
             error = QString::fromUtf8(failure.what());
         }
@@ -56,17 +57,18 @@ Q_SIGNALS:
 private:
     QUrl m_url;
     QSize m_requestedSize;
+    bool m_readsCardColour;
 };
 } // namespace
 
-QQuickImageResponse* DishImageProvider::requestImageResponse(const QString& id, const QSize& requestedSize) {
-    auto* response = new DishImageResponse;
-    auto* job = new DishImageJob(QUrl(id), requestedSize);
-    QObject::connect(job, &DishImageJob::done, response, &DishImageResponse::complete);
+QQuickImageResponse* WebPictureProvider::requestImageResponse(const QString& id, const QSize& requestedSize) {
+    auto* response = new PictureResponse;
+    auto* job = new PictureJob(QUrl(id), requestedSize, m_readsCardColour);
+    QObject::connect(job, &PictureJob::done, response, &PictureResponse::complete);
     job->moveToThread(QCoreApplication::instance()->thread());
     QMetaObject::invokeMethod(
         job, [job] { launchGuarded(job->run()); }, Qt::QueuedConnection);
     return response;
 }
 
-#include "DishImageProvider.moc"
+#include "WebPictureProvider.moc"

@@ -7,7 +7,9 @@
 // order shown, counted by the frame report), then with OpenGL and with the software renderer forced,
 // each at 1920x1080 and 1024x768, each time with a new screen:
 //   steady: 300 messages at 10 per second (GS_BENCH_STEADY_MESSAGES)
-//   burst:  3 000 at 1 000 per second (GS_BENCH_BURST_MESSAGES)
+//   burst:  10 000 at 1 000 per second (GS_BENCH_BURST_MESSAGES)
+// Each context carries its message's number as the order number, so that a frame tells which
+// message it shows even when newer contexts replaced waiting ones.
 // Needs the broker of ./run bench (GS_BENCH_BROKER_PORT) and a display; GS_BENCH_IDLE_MINUTE=0 leaves
 // the idle minute out. About 7 minutes in all.
 #include "RawAmqp.h"
@@ -39,10 +41,14 @@ double number(const Json& value) {
                              : value.get<double>();
 }
 
-// Contexts of the 200-line order, each with one line more of one dish than the one before; the
-// body is spliced from the lines' texts, so that a burst of 1 000 a second costs the publisher little.
+// Contexts of the 200-line order, each with one line more of one dish than the one before and the
+// next order number; the body is spliced from the lines' texts, so that a burst of 1 000 a second
+// costs the publisher little.
 class OrderStream {
 public:
+    // Above any order number of the test data, which the subscription's context may show.
+    static constexpr qint64 firstOrderNumber = 1'000'000;
+
     OrderStream(const ScreenRig& rig, const QString& file)
         : m_rig(rig) {
         QFile source(file);
@@ -54,7 +60,10 @@ public:
             m_texts.push_back(QByteArray::fromStdString(item.dump()));
     }
 
+    qint64 nextOrderNumber() const { return firstOrderNumber + qint64(m_sent); }
+
     QByteArray next() {
+        m_context["order"]["number"] = std::to_string(nextOrderNumber());
         const std::size_t line = m_sent++ % m_items.size();
         Json& primary = m_items[line]["primary"];
         const double quantity = number(primary["quantity"]) + 1;
@@ -83,7 +92,7 @@ struct Phase {
 struct Run {
     std::vector<qint64> publishedNs; // to the screen
     std::vector<double> floorMs;     // publish → delivery at the bare consumer
-    qint64 firstContext = 0;         // the screen's number for the phase's first message
+    qint64 firstOrder = 0;           // the order number of the phase's first message
     std::size_t appliedBefore = 0;   // context messages the screen had applied before the phase
     qint64 endNs = 0;                // when the wait for the last message ended
 };
@@ -108,7 +117,7 @@ std::vector<double> bareConsumer(amqp_connection_state_t consumer, const QByteAr
 
 Run publish(ScreenRig& rig, OrderStream& stream, const Phase& phase, int port) {
     Run run;
-    run.firstContext = rig.lastPresented() + 1;
+    run.firstOrder = stream.nextOrderNumber();
     run.appliedBefore = rig.applied().size();
     run.publishedNs.resize(std::size_t(phase.messages));
     std::vector<std::atomic<qint64>> floorSentNs(std::size_t(phase.messages));
@@ -131,8 +140,8 @@ Run publish(ScreenRig& rig, OrderStream& stream, const Phase& phase, int port) {
         }
         done = true;
     });
-    const qint64 last = run.firstContext + phase.messages - 1;
-    rig.runUntil([&] { return done && rig.lastPresented() >= last; },
+    const qint64 last = run.firstOrder + phase.messages - 1;
+    rig.runUntil([&] { return done && !rig.frames().empty() && rig.frames().back().order >= last; },
                  std::chrono::milliseconds(phase.messages * phase.interval.count() / 1000) + 30s);
     run.endNs = nanos(Clock::now());
     sender.join();
@@ -148,8 +157,8 @@ std::vector<double> toPixels(const Run& run, const std::vector<ScreenRig::Frame>
     std::vector<double> samples;
     auto frame = frames.begin();
     for (std::size_t i = 0; i < run.publishedNs.size(); ++i) {
-        const qint64 context = run.firstContext + qint64(i);
-        while (frame != frames.end() && frame->context < context)
+        const qint64 order = run.firstOrder + qint64(i);
+        while (frame != frames.end() && frame->order < order)
             ++frame;
         if (frame == frames.end())
             break;
@@ -158,24 +167,31 @@ std::vector<double> toPixels(const Run& run, const std::vector<ScreenRig::Frame>
     return samples;
 }
 
-void report(const Phase& phase, const Run& run, const std::vector<ScreenRig::Frame>& frames,
-            const std::vector<qint64>& applied) {
+// The index in the run of a message by its order number; -1 when it is not the run's.
+qint64 messageIndex(const Run& run, qint64 order) {
+    const qint64 index = order - run.firstOrder;
+    return index >= 0 && index < qint64(run.publishedNs.size()) ? index : -1;
+}
+
+void report(const Phase& phase, const Run& run, const ScreenRig& rig) {
+    const std::vector<ScreenRig::Frame>& frames = rig.frames();
     const std::vector<double> pixels = toPixels(run, frames);
     const double seconds = double(run.publishedNs.back() - run.publishedNs.front()) / 1e9;
-    std::printf(
-        "%s: %d messages in %.1f s (%.0f per second), %zu shown, %zu delivered to the bare consumer\n",
-        phase.name, phase.messages, seconds, (phase.messages - 1) / std::max(seconds, 1e-9), pixels.size(),
-        run.floorMs.size());
+    std::vector<double> toApplied;
+    for (std::size_t j = run.appliedBefore; j < rig.applied().size(); ++j)
+        if (const qint64 i = messageIndex(run, rig.appliedOrders()[j]); i >= 0)
+            toApplied.push_back(double(rig.applied()[j] - run.publishedNs[std::size_t(i)]) / 1e6);
+    std::printf("%s: %d messages in %.1f s (%.0f per second), %zu shown, %zu applied (the others replaced "
+                "by newer ones while they waited), %zu delivered to the bare consumer\n",
+                phase.name, phase.messages, seconds, (phase.messages - 1) / std::max(seconds, 1e-9),
+                pixels.size(), toApplied.size(), run.floorMs.size());
     const Spread screen = Spread::of(pixels);
     const Spread floor = Spread::of(run.floorMs);
     screen.print("message to pixels");
     floor.print("floor: bare rabbitmq-c publish to delivery");
-    std::vector<double> toApplied;
     std::vector<double> toFrame;
-    for (std::size_t i = 0; i < run.publishedNs.size() && run.appliedBefore + i < applied.size(); ++i)
-        toApplied.push_back(double(applied[run.appliedBefore + i] - run.publishedNs[i]) / 1e6);
     for (const auto& frame : frames)
-        if (frame.context >= run.firstContext && frame.context < run.firstContext + phase.messages)
+        if (messageIndex(run, frame.order) >= 0)
             toFrame.push_back(double(frame.presentedNs - frame.appliedNs) / 1e6);
     Spread::of(toApplied).print("of it: publish to applied (log line read here)");
     const Spread presenting = Spread::of(toFrame);
@@ -192,31 +208,54 @@ void report(const Phase& phase, const Run& run, const std::vector<ScreenRig::Fra
                     overFloorTargetMs, screen.p99 - floor.p99 < overFloorTargetMs ? "met" : "missed");
 }
 
-// The burst's own rules: the last context shown within one frame of its arrival, and the backlog
-// (published, not yet applied) at the end of each second never growing.
-void reportBurst(const Run& run, const std::vector<ScreenRig::Frame>& frames,
-                 const std::vector<qint64>& applied) {
-    const qint64 last = run.firstContext + qint64(run.publishedNs.size()) - 1;
+// The burst's own rules: the newest context presented within a second of the last publish and within
+// one frame of its arrival, and the screen never more than a second behind the newest context published
+// (how long ago the first context newer than the one on the screen was published).
+constexpr double burstTargetMs = 1000;
+
+void reportBurst(const Run& run, const std::vector<ScreenRig::Frame>& frames) {
+    const qint64 last = run.firstOrder + qint64(run.publishedNs.size()) - 1;
     const auto shown = std::find_if(frames.begin(), frames.end(),
-                                    [&](const ScreenRig::Frame& frame) { return frame.context >= last; });
+                                    [&](const ScreenRig::Frame& frame) { return frame.order >= last; });
     if (shown == frames.end()) {
-        std::printf("  last context: not shown when the wait ended\n");
-    } else {
-        const double lastMs = double(shown->presentedNs - shown->appliedNs) / 1e6;
-        std::printf("  last context: applied to presented %.2f ms (%s one frame)\n", lastMs,
-                    shown->context == last && lastMs <= frameMs ? "within" : "NOT within");
+        std::printf("  newest context: not shown when the wait ended (target within %.0f ms: missed)\n",
+                    burstTargetMs);
+        return;
     }
-    std::printf("  backlog (published, not yet applied) at the end of each second:");
-    for (qint64 second = run.publishedNs.front() + 1'000'000'000LL; second < run.endNs + 1'000'000'000LL;
-         second += 1'000'000'000LL) {
-        const auto count = [second](const auto begin, const auto end) {
-            return std::upper_bound(begin, end, second) - begin;
-        };
-        const auto published = count(run.publishedNs.begin(), run.publishedNs.end());
-        const auto done = count(applied.begin() + qsizetype(run.appliedBefore), applied.end());
-        std::printf(" %lld", static_cast<long long>(published - done));
+    const double afterEndMs = double(shown->presentedNs - run.publishedNs.back()) / 1e6;
+    const double lastMs = double(shown->presentedNs - shown->appliedNs) / 1e6;
+    std::printf("  newest context: presented %.1f ms after its publish (target within %.0f ms: %s); applied "
+                "to presented %.2f ms (%s one frame)\n",
+                afterEndMs, burstTargetMs, afterEndMs <= burstTargetMs ? "met" : "missed", lastMs,
+                lastMs <= frameMs ? "within" : "NOT within");
+    // Behind at a moment: since the publish of the first context newer than the one shown then.
+    const auto behindAt = [&](qint64 atNs, qint64 orderShown) {
+        const qint64 newer = std::max<qint64>(orderShown + 1 - run.firstOrder, 0);
+        return newer < qint64(run.publishedNs.size()) && run.publishedNs[std::size_t(newer)] < atNs
+                   ? double(atNs - run.publishedNs[std::size_t(newer)]) / 1e6
+                   : 0.0;
+    };
+    double worstMs = 0;
+    std::vector<double> perSecond;
+    qint64 second = run.publishedNs.front() + 1'000'000'000LL;
+    qint64 orderShown = 0;
+    for (auto frame = frames.begin(); frame != std::next(shown); ++frame) {
+        if (frame->presentedNs < run.publishedNs.front()) {
+            orderShown = frame->order;
+            continue;
+        }
+        for (; second <= frame->presentedNs; second += 1'000'000'000LL)
+            perSecond.push_back(behindAt(second, orderShown));
+        // The worst moment: just before a frame replaces the one shown.
+        worstMs = std::max(worstMs, behindAt(frame->presentedNs, orderShown));
+        orderShown = frame->order;
     }
-    std::printf("\n");
+    std::printf("  during the burst: at most %.1f ms behind the newest context published (target %.0f ms: "
+                "%s); at the end of each second:",
+                worstMs, burstTargetMs, worstMs <= burstTargetMs ? "met" : "missed");
+    for (const double ms : perSecond)
+        std::printf(" %.0f", ms);
+    std::printf(" ms\n");
 }
 
 // One screen, one renderer, one window size: the steady phase and the burst.
@@ -245,12 +284,12 @@ bool measure(int port, const QString& renderer, const QString& size, int steadyM
     }
     const Phase steady{"steady", steadyMessages, 100ms};
     const Run steadyRun = publish(rig, stream, steady, port);
-    report(steady, steadyRun, rig.frames(), rig.applied());
+    report(steady, steadyRun, rig);
     pause();
     const Phase burst{"burst", burstMessages, 1ms};
     const Run burstRun = publish(rig, stream, burst, port);
-    report(burst, burstRun, rig.frames(), rig.applied());
-    reportBurst(burstRun, rig.frames(), rig.applied());
+    report(burst, burstRun, rig);
+    reportBurst(burstRun, rig.frames());
     return true;
 }
 } // namespace
@@ -266,7 +305,7 @@ int main(int argc, char** argv) {
         return qEnvironmentVariableIsSet(name) ? qEnvironmentVariableIntValue(name) : fallback;
     };
     const int steadyMessages = setting("GS_BENCH_STEADY_MESSAGES", 300);
-    const int burstMessages = setting("GS_BENCH_BURST_MESSAGES", 3000);
+    const int burstMessages = setting("GS_BENCH_BURST_MESSAGES", 10000);
     const bool idleMinute = setting("GS_BENCH_IDLE_MINUTE", 1) != 0;
     std::printf("steady: %d messages at 10 per second; burst: %d at 1 000 per second\n", steadyMessages,
                 burstMessages);

@@ -16,13 +16,25 @@ ScreenRig::ScreenRig(int brokerPort)
     m_screen.setListener([this](const QByteArray& line, std::chrono::steady_clock::time_point arrived) {
         static const QRegularExpression report(
             QStringLiteral(R"(Frame presented context\[(\d+)\] appliedNs\[(\d+)\] presentedNs\[(\d+)\])"));
-        if (line.contains("Применяем app context"))
+        static const QRegularExpression orderNumber(QStringLiteral(R"(orderNumber\[(\d+)\])"));
+        // The screen sets a context where it logs one of these two lines; the frame report numbers
+        // them in that order.
+        if (line.contains("Применяем app context")) {
             m_applied.push_back(
                 std::chrono::duration_cast<std::chrono::nanoseconds>(arrived.time_since_epoch()).count());
-        else if (line.contains("Frame presented")) {
-            if (const auto match = report.match(QString::fromLatin1(line)); match.hasMatch())
-                m_frames.push_back({match.captured(1).toLongLong(), match.captured(2).toLongLong(),
-                                    match.captured(3).toLongLong()});
+            m_appliedOrders.push_back(orderNumber.match(QString::fromUtf8(line)).captured(1).toLongLong());
+            m_setOrders.push_back(m_appliedOrders.back());
+        } else if (line.contains("контекст применен")) {
+            m_setOrders.push_back(orderNumber.match(QString::fromUtf8(line)).captured(1).toLongLong());
+        } else if (line.contains("Frame presented")) {
+            if (const auto match = report.match(QString::fromLatin1(line)); match.hasMatch()) {
+                const qint64 context = match.captured(1).toLongLong();
+                const qint64 order = context >= 1 && context <= qint64(m_setOrders.size())
+                                         ? m_setOrders[std::size_t(context - 1)]
+                                         : 0;
+                m_frames.push_back(
+                    {context, match.captured(2).toLongLong(), match.captured(3).toLongLong(), order});
+            }
         }
         static const QRegularExpression period(QStringLiteral(R"(Frames presented count\[(\d+)\])"));
         static const QRegularExpression renderer(QStringLiteral(R"(Renderer (.*)$)"));

@@ -27,6 +27,7 @@ public:
         qint64 context; // the last context it shows, numbered from 1 in the order they were set
         qint64 appliedNs;
         qint64 presentedNs;
+        qint64 order; // that context's order number, 0 when it has none or it is not a number
     };
 
     explicit ScreenRig(int brokerPort);
@@ -41,6 +42,8 @@ public:
     // When each context message the screen applied was logged ("Применяем app context"), in
     // steady-clock nanoseconds of the line's arrival here.
     const std::vector<qint64>& applied() const { return m_applied; }
+    // The order number of each of those contexts (0 when it has none or it is not a number).
+    const std::vector<qint64>& appliedOrders() const { return m_appliedOrders; }
     // The frame report's count of frames presented in each of its periods, in order.
     const std::vector<int>& periodFrames() const { return m_periodFrames; }
     // What the screen's log said of its renderer ("software: auto: OpenGL draws on the CPU (…)").
@@ -72,6 +75,8 @@ private:
     ChildProgram::Listener m_screenListener;
     std::vector<Frame> m_frames;
     std::vector<qint64> m_applied;
+    std::vector<qint64> m_appliedOrders;
+    std::vector<qint64> m_setOrders; // per context set, in the frame report's numbering
     std::vector<int> m_periodFrames;
     QString m_renderer;
     QByteArray m_screenQueue;

@@ -141,7 +141,7 @@ Run publish(ScreenRig& rig, OrderStream& stream, const Phase& phase, int port) {
         done = true;
     });
     const qint64 last = run.firstOrder + phase.messages - 1;
-    rig.runUntil([&] { return done && !rig.frames().empty() && rig.frames().back().order >= last; },
+    rig.runUntil([&] { return done && !rig.frames().empty() && rig.orderShown(rig.frames().back()) >= last; },
                  std::chrono::milliseconds(phase.messages * phase.interval.count() / 1000) + 30s);
     run.endNs = nanos(Clock::now());
     sender.join();
@@ -153,12 +153,13 @@ Run publish(ScreenRig& rig, OrderStream& stream, const Phase& phase, int port) {
 }
 
 // Publish → the first frame whose context is that message's or a later one.
-std::vector<double> toPixels(const Run& run, const std::vector<ScreenRig::Frame>& frames) {
+std::vector<double> toPixels(const Run& run, const ScreenRig& rig) {
+    const std::vector<ScreenRig::Frame>& frames = rig.frames();
     std::vector<double> samples;
     auto frame = frames.begin();
     for (std::size_t i = 0; i < run.publishedNs.size(); ++i) {
         const qint64 order = run.firstOrder + qint64(i);
-        while (frame != frames.end() && frame->order < order)
+        while (frame != frames.end() && rig.orderShown(*frame) < order)
             ++frame;
         if (frame == frames.end())
             break;
@@ -175,7 +176,7 @@ qint64 messageIndex(const Run& run, qint64 order) {
 
 void report(const Phase& phase, const Run& run, const ScreenRig& rig) {
     const std::vector<ScreenRig::Frame>& frames = rig.frames();
-    const std::vector<double> pixels = toPixels(run, frames);
+    const std::vector<double> pixels = toPixels(run, rig);
     const double seconds = double(run.publishedNs.back() - run.publishedNs.front()) / 1e9;
     std::vector<double> toApplied;
     for (std::size_t j = run.appliedBefore; j < rig.applied().size(); ++j)
@@ -191,7 +192,7 @@ void report(const Phase& phase, const Run& run, const ScreenRig& rig) {
     floor.print("floor: bare rabbitmq-c publish to delivery");
     std::vector<double> toFrame;
     for (const auto& frame : frames)
-        if (messageIndex(run, frame.order) >= 0)
+        if (messageIndex(run, rig.orderShown(frame)) >= 0)
             toFrame.push_back(double(frame.presentedNs - frame.appliedNs) / 1e6);
     Spread::of(toApplied).print("of it: publish to applied (log line read here)");
     const Spread presenting = Spread::of(toFrame);
@@ -213,10 +214,12 @@ void report(const Phase& phase, const Run& run, const ScreenRig& rig) {
 // (how long ago the first context newer than the one on the screen was published).
 constexpr double burstTargetMs = 1000;
 
-void reportBurst(const Run& run, const std::vector<ScreenRig::Frame>& frames) {
+void reportBurst(const Run& run, const ScreenRig& rig) {
+    const std::vector<ScreenRig::Frame>& frames = rig.frames();
     const qint64 last = run.firstOrder + qint64(run.publishedNs.size()) - 1;
-    const auto shown = std::find_if(frames.begin(), frames.end(),
-                                    [&](const ScreenRig::Frame& frame) { return frame.order >= last; });
+    const auto shown = std::find_if(frames.begin(), frames.end(), [&](const ScreenRig::Frame& frame) {
+        return rig.orderShown(frame) >= last;
+    });
     if (shown == frames.end()) {
         std::printf("  newest context: not shown when the wait ended (target within %.0f ms: missed)\n",
                     burstTargetMs);
@@ -229,8 +232,8 @@ void reportBurst(const Run& run, const std::vector<ScreenRig::Frame>& frames) {
                 afterEndMs, burstTargetMs, afterEndMs <= burstTargetMs ? "met" : "missed", lastMs,
                 lastMs <= frameMs ? "within" : "NOT within");
     // Behind at a moment: since the publish of the first context newer than the one shown then.
-    const auto behindAt = [&](qint64 atNs, qint64 orderShown) {
-        const qint64 newer = std::max<qint64>(orderShown + 1 - run.firstOrder, 0);
+    const auto behindAt = [&](qint64 atNs, qint64 shownOrder) {
+        const qint64 newer = std::max<qint64>(shownOrder + 1 - run.firstOrder, 0);
         return newer < qint64(run.publishedNs.size()) && run.publishedNs[std::size_t(newer)] < atNs
                    ? double(atNs - run.publishedNs[std::size_t(newer)]) / 1e6
                    : 0.0;
@@ -238,17 +241,17 @@ void reportBurst(const Run& run, const std::vector<ScreenRig::Frame>& frames) {
     double worstMs = 0;
     std::vector<double> perSecond;
     qint64 second = run.publishedNs.front() + 1'000'000'000LL;
-    qint64 orderShown = 0;
+    qint64 shownOrder = 0;
     for (auto frame = frames.begin(); frame != std::next(shown); ++frame) {
         if (frame->presentedNs < run.publishedNs.front()) {
-            orderShown = frame->order;
+            shownOrder = rig.orderShown(*frame);
             continue;
         }
         for (; second <= frame->presentedNs; second += 1'000'000'000LL)
-            perSecond.push_back(behindAt(second, orderShown));
+            perSecond.push_back(behindAt(second, shownOrder));
         // The worst moment: just before a frame replaces the one shown.
-        worstMs = std::max(worstMs, behindAt(frame->presentedNs, orderShown));
-        orderShown = frame->order;
+        worstMs = std::max(worstMs, behindAt(frame->presentedNs, shownOrder));
+        shownOrder = rig.orderShown(*frame);
     }
     std::printf("  during the burst: at most %.1f ms behind the newest context published (target %.0f ms: "
                 "%s); at the end of each second:",
@@ -289,7 +292,7 @@ bool measure(int port, const QString& renderer, const QString& size, int steadyM
     const Phase burst{"burst", burstMessages, 1ms};
     const Run burstRun = publish(rig, stream, burst, port);
     report(burst, burstRun, rig);
-    reportBurst(burstRun, rig.frames());
+    reportBurst(burstRun, rig);
     return true;
 }
 } // namespace

@@ -27,14 +27,9 @@ ScreenRig::ScreenRig(int brokerPort)
         } else if (line.contains("контекст применен")) {
             m_setOrders.push_back(orderNumber.match(QString::fromUtf8(line)).captured(1).toLongLong());
         } else if (line.contains("Frame presented")) {
-            if (const auto match = report.match(QString::fromLatin1(line)); match.hasMatch()) {
-                const qint64 context = match.captured(1).toLongLong();
-                const qint64 order = context >= 1 && context <= qint64(m_setOrders.size())
-                                         ? m_setOrders[std::size_t(context - 1)]
-                                         : 0;
-                m_frames.push_back(
-                    {context, match.captured(2).toLongLong(), match.captured(3).toLongLong(), order});
-            }
+            if (const auto match = report.match(QString::fromLatin1(line)); match.hasMatch())
+                m_frames.push_back({match.captured(1).toLongLong(), match.captured(2).toLongLong(),
+                                    match.captured(3).toLongLong()});
         }
         static const QRegularExpression period(QStringLiteral(R"(Frames presented count\[(\d+)\])"));
         static const QRegularExpression renderer(QStringLiteral(R"(Renderer (.*)$)"));
@@ -45,6 +40,12 @@ ScreenRig::ScreenRig(int brokerPort)
         if (m_screenListener)
             m_screenListener(line, arrived);
     });
+}
+
+qint64 ScreenRig::orderShown(const Frame& frame) const {
+    return frame.context >= 1 && frame.context <= qint64(m_setOrders.size())
+               ? m_setOrders[std::size_t(frame.context - 1)]
+               : 0;
 }
 
 bool ScreenRig::runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {

@@ -27,7 +27,6 @@ public:
         qint64 context; // the last context it shows, numbered from 1 in the order they were set
         qint64 appliedNs;
         qint64 presentedNs;
-        qint64 order; // that context's order number, 0 when it has none or it is not a number
     };
 
     explicit ScreenRig(int brokerPort);
@@ -48,6 +47,9 @@ public:
     const std::vector<int>& periodFrames() const { return m_periodFrames; }
     // What the screen's log said of its renderer ("software: auto: OpenGL draws on the CPU (…)").
     const QString& renderer() const { return m_renderer; }
+    // The order number of the context a frame shows, 0 when it has none, it is not a number or the
+    // line that set it has not been read yet (the log's lines and the frame report's may come apart).
+    qint64 orderShown(const Frame& frame) const;
     // The number of the last context presented, 0 before the first.
     qint64 lastPresented() const { return m_frames.empty() ? 0 : m_frames.back().context; }
     // Sees every line of the screen after the rig has read it.

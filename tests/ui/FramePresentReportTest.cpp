@@ -1,5 +1,8 @@
 #include "FramePresentReport.h"
 
+#include "EventAppContextChanged.h"
+#include "Registry.h"
+#include "ToolsEventBus.h"
 #include "UiTestSupport.h"
 
 #include <QRegularExpression>
@@ -36,6 +39,11 @@ TEST_F(FramePresentReportTest, NamesTheLastContextOfEachPresentedFrame) {
 
     setContext(QStringLiteral("order_loyalty_client.json"));
     ASSERT_TRUE(waitUntil([&] { return framesSeen() == 1; }));
+    // The views rebuild without a new context, as after a picture failed: no context, no line.
+    di.get<ToolsEventBus>().post(EventAppContextChanged());
+    window->update();
+    QTest::qWait(100);
+    EXPECT_EQ(framesSeen(), 1u);
     setContext(QStringLiteral("order_anonymous_guest.json"));
     setContext(QStringLiteral("order_paid.json"));
     ASSERT_TRUE(waitUntil([&] { return framesSeen() == 2; }));

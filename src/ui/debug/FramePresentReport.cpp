@@ -4,6 +4,7 @@
 #include "EventAppContextChanged.h"
 #include "Log.h"
 #include "Registry.h"
+#include "ServiceAppContext.h"
 #include "ToolsEventBus.h"
 
 #include <QQuickWindow>
@@ -23,7 +24,14 @@ FramePresentReport::FramePresentReport(QQuickWindow* window, std::chrono::millis
     , m_period(period) {
     m_subscription = di.get<ToolsEventBus>().subscribe<EventAppContextChanged>(
         [this](const EventAppContextChanged&) { onContext(); });
-    new ContextChangeListener([this] { m_pending = m_applied; }, this);
+    new ContextChangeListener(
+        [this] {
+            if (m_applied.context == 0)
+                return;
+            m_pending = m_applied;
+            m_applied = {};
+        },
+        this);
     connect(window, &QQuickWindow::afterSynchronizing, this, &FramePresentReport::onSynchronized,
             Qt::DirectConnection);
     connect(window, &QQuickWindow::frameSwapped, this, &FramePresentReport::onPresented,
@@ -44,6 +52,12 @@ FramePresentReport::~FramePresentReport() {
 }
 
 void FramePresentReport::onContext() {
+    // The views also announce a rebuild with this event (after a picture failed): only a context set
+    // anew counts. The weak pointer tells a new context from an old one at a reused address.
+    const std::shared_ptr<const AppContext> context = di.get<ServiceAppContext>().context();
+    if (!context || (!m_lastContext.owner_before(context) && !context.owner_before(m_lastContext)))
+        return;
+    m_lastContext = context;
     m_applied = {++m_count, steadyNs()};
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QQuickWindow;
+class AppContext;
 
 // For measurements on the running screen: logs the first frame presented after each new context,
 // "Frame presented context[N] appliedNs[…] presentedNs[…]", with steady-clock times in nanoseconds
@@ -37,6 +38,7 @@ private:
 
     std::shared_ptr<EventBusSubscriber> m_subscription;
     qint64 m_count = 0;
+    std::weak_ptr<const AppContext> m_lastContext;
     Mark m_applied; // the newest context set, not yet rebuilt for
     // Set on the UI thread; taken while the UI thread waits for the scene to synchronise, so that
     // it goes with the frame which draws the new state.

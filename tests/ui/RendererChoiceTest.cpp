@@ -32,7 +32,8 @@ TEST(RendererChoice, AutoFollowsTheOpenGlRendererASettingIsTaken) {
         const std::string label =
             each.setting.toStdString() + " / " + each.openGl.value_or("none").toStdString();
         EXPECT_EQ(choice.renderer, each.expected) << label;
-        if (!each.reason.isEmpty())
+        if (!each.reason.isEmpty()) {
             EXPECT_EQ(choice.reason, each.reason) << label;
+        }
     }
 }

@@ -6,6 +6,7 @@
 #include "AppContext.h"
 #include "AppPaths.h"
 #include "BenchEnvironment.h"
+#include "ContextFrameNow.h"
 #include "NoVault.h"
 #include "Registry.h"
 #include "RendererChoice.h"
@@ -107,6 +108,7 @@ public:
             return;
         }
         di.get<ServiceDisplayScale>().init(m_window.get());
+        new ContextFrameNow(m_window.get());
         m_window->show();
         settle();
     }

@@ -1,6 +1,7 @@
 #include "AppRoot.h"
 
 #include "Config.h"
+#include "ContextFrameNow.h"
 #include "DefaultErrorAlerts.h"
 #include "FramePresentReport.h"
 #include "Log.h"
@@ -82,6 +83,7 @@ void AppRoot::instanceApp(int windowWidth, int windowHeight) {
         root, &QQuickWindow::frameSwapped, root,
         [root] { logI(QStringLiteral("first frame drawn by %1").arg(RendererChoice::drawnBy(*root))); },
         Qt::SingleShotConnection);
+    new ContextFrameNow(root);
     if (di.get<Config>().settings().isOn(DeploymentSettings::Key::frameReport))
         new FramePresentReport(root);
     if (windowed)

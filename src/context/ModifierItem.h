@@ -19,6 +19,11 @@ public:
     // The sum of the modifiers' costs; 0 for none.
     static Decimal getTotalPrice(const QList<ModifierItem>& modifiers);
 
+    // Field by field, every field: cheaper than comparing the JSON.
+    bool operator==(const ModifierItem& other) const {
+        return name == other.name && quantity == other.quantity && price == other.price && cost == other.cost;
+    }
+
     static ModifierItem read(const JsonValue& object);
     Json toJson() const override;
     QString typeName() const override { return QStringLiteral("ModifierItem"); }

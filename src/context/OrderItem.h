@@ -19,6 +19,13 @@ public:
     // Both parts with their modifiers, plus the line's own modifiers.
     Decimal getTotalPrice() const;
 
+    // Field by field, every field: cheaper than comparing the JSON (the order view compares every
+    // line of each new context with the one before).
+    bool operator==(const OrderItem& other) const {
+        return itemType == other.itemType && primary == other.primary && secondary == other.secondary &&
+               modifiers == other.modifiers;
+    }
+
     static OrderItem read(const JsonValue& object);
     Json toJson() const override;
     QString typeName() const override { return QStringLiteral("OrderItem"); }

@@ -19,6 +19,12 @@ public:
     // The cost plus the costs of its own modifiers.
     Decimal getTotalPrice() const { return cost + ModifierItem::getTotalPrice(modifiers); }
 
+    // Field by field, every field: cheaper than comparing the JSON.
+    bool operator==(const ProductItem& other) const {
+        return name == other.name && quantity == other.quantity && price == other.price &&
+               cost == other.cost && modifiers == other.modifiers;
+    }
+
     static ProductItem read(const JsonValue& object);
     Json toJson() const override;
     QString typeName() const override { return QStringLiteral("ProductItem"); }

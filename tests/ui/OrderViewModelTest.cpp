@@ -262,6 +262,59 @@ TEST_F(OrderViewModelTest, ANewContextTouchesOnlyTheRowsThatChanged) {
     EXPECT_EQ(reset.size(), 0);
 }
 
+// A new context keeps the lines of unchanged items as they were formatted; whatever changed in an
+// item, or in its place at the ends of the list, or in the design, the line is formatted anew.
+TEST_F(OrderViewModelTest, EveryLineReadsAsItsItemAfterEachChange) {
+    const Json base =
+        Json::array({line(product("Суп", 1, 100)),
+                     line(product("Пицца", 1, 500, {modifier("Сыр", 1, 50), modifier("Соус", 2, 0)}),
+                          {modifier("С собой", 1, 0)}),
+                     compoundLine(product("Пицца ½", "0.5", 360), product("Пепперони ½", "0.5", 410)),
+                     line(product("Чай", 2, 80)), line(product("Морс", 1, 180))});
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> edit;
+    };
+    const std::vector<Case> cases{
+        {"a name", [](Json& l) { l[3]["primary"]["name"] = "Кофе"; }},
+        {"a quantity", [](Json& l) { l[3]["primary"]["quantity"] = 3; }},
+        {"a cost", [](Json& l) { l[0]["primary"]["cost"] = "100.5"; }},
+        {"a product's modifier", [](Json& l) { l[1]["primary"]["modifiers"][0]["cost"] = 70; }},
+        {"a modifier's name", [](Json& l) { l[1]["primary"]["modifiers"][1]["name"] = "Кетчуп"; }},
+        {"a line's modifier", [](Json& l) { l[1]["modifiers"][0]["quantity"] = 0; }},
+        {"the second half", [](Json& l) { l[2]["secondary"]["name"] = "Маргарита ½"; }},
+        {"the second half emptied", [](Json& l) { l[2]["secondary"] = product("", 1, 0); }},
+        {"a line before the first", [](Json& l) { l.insert(l.begin(), line(product("Хлеб", 1, 30))); }},
+        {"a line in the middle", [](Json& l) { l.insert(l.begin() + 2, line(product("Хлеб", 1, 30))); }},
+        {"the last line removed", [](Json& l) { l.erase(l.end() - 1); }},
+        {"the first line removed", [](Json& l) { l.erase(l.begin()); }},
+        {"two lines swapped", [](Json& l) { std::swap(l[0], l[3]); }},
+        {"every line the same", [](Json&) {}},
+    };
+    const auto expectFresh = [](WidgetOrderState& state) {
+        const QList<OrderItem>& items = di.get<ServiceAppContext>().context()->order->orderItems;
+        const QList<OrderLine>& lines = state.lines()->lines();
+        ASSERT_EQ(lines.size(), items.size());
+        for (qsizetype i = 0; i < items.size(); ++i)
+            EXPECT_EQ(lines[i], OrderLine::from(items[i], i == 0, i == items.size() - 1)) << "line " << i;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WidgetOrderState state;
+        setOrder(orderOf(base));
+        Json edited = base;
+        c.edit(edited);
+        setOrder(orderOf(edited));
+        expectFresh(state);
+    }
+    // The same order in a design without capitals.
+    WidgetOrderState state;
+    setOrder(orderOf(base));
+    loadDesign({{"preset", "basic"}, {"caps", false}});
+    expectFresh(state);
+    EXPECT_EQ(state.lines()->lines()[0].parts[0].name, QStringLiteral("Суп"));
+}
+
 TEST_F(OrderViewModelTest, ThePriceColumnIsTheWidestPriceOfTheWholeOrder) {
     WidgetOrderState state;
     QFont font;

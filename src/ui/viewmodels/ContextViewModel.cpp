@@ -9,7 +9,7 @@
 ContextViewModel::ContextViewModel(QObject* parent)
     : QObject(parent) {
     new ContextChangeListener([this] { refresh(); }, this);
-    connect(&di.get<ServiceHalvexDesign>(), &ServiceHalvexDesign::designChanged, this, [this] { refresh(); });
+    connect(&di.get<ServiceHalvexDesign>(), &ServiceHalvexDesign::designChanged, this, [this] { restyle(); });
     connect(&di.get<ServiceDisplayScale>(), &ServiceDisplayScale::scaleChanged, this, [this] { refresh(); });
 }
 

@@ -18,6 +18,9 @@ public:
 protected:
     // Reads the context and the design again and announces what changed.
     virtual void refresh() = 0;
+    // After a new design: refresh(). A view model that keeps texts formatted for earlier contexts
+    // forgets them first.
+    virtual void restyle() { refresh(); }
 
     // The current context; an empty one while none is held.
     static std::shared_ptr<const AppContext> context();

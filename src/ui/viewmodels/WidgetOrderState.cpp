@@ -6,6 +6,7 @@
 
 #include <QFontMetricsF>
 #include <cmath>
+#include <utility>
 
 namespace {
 // The narrowest price cell, in reference units.
@@ -19,16 +20,41 @@ WidgetOrderState::WidgetOrderState(QObject* parent)
 }
 
 void WidgetOrderState::refresh() {
-    m_context = context();
-    const QList<OrderItem>& items = order().orderItems;
-    QList<OrderLine> lines;
-    lines.reserve(items.size());
-    for (qsizetype i = 0; i < items.size(); ++i)
-        lines.append(OrderLine::from(items[i], i == 0, i == items.size() - 1));
-    m_lines.setLines(std::move(lines));
+    const std::shared_ptr<const AppContext> shown = std::exchange(m_context, context());
+    static const QList<OrderItem> none;
+    m_lines.setLines(linesOf(order().orderItems, shown ? orderOf(*shown).orderItems : none));
     measurePriceWidth();
     Q_EMIT changed();
     QMetaObject::invokeMethod(this, &WidgetOrderState::linesApplied, Qt::QueuedConnection);
+}
+
+void WidgetOrderState::restyle() {
+    m_context.reset();
+    refresh();
+}
+
+QList<OrderLine> WidgetOrderState::linesOf(const QList<OrderItem>& items,
+                                           const QList<OrderItem>& shown) const {
+    // A new context mostly repeats the lines of the last, some added or removed at the end or in the
+    // middle: a line whose item equals the one at its place counted from the start or from the end,
+    // and which keeps its place at the ends of the list, is taken as it is drawn.
+    const QList<OrderLine>& drawn = m_lines.lines();
+    const qsizetype shift = items.size() - shown.size();
+    const auto keptAt = [&](qsizetype at, qsizetype i) {
+        return at >= 0 && at < shown.size() && shown[at] == items[i] && drawn[at].isFirst == (i == 0) &&
+               drawn[at].isLast == (i == items.size() - 1);
+    };
+    QList<OrderLine> lines;
+    lines.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (keptAt(i, i))
+            lines.append(drawn[i]);
+        else if (keptAt(i - shift, i))
+            lines.append(drawn[i - shift]);
+        else
+            lines.append(OrderLine::from(items[i], i == 0, i == items.size() - 1));
+    }
+    return lines;
 }
 
 void WidgetOrderState::setPriceStyle(const QVariantMap& style) {

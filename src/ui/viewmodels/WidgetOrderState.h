@@ -70,9 +70,12 @@ Q_SIGNALS:
 
 protected:
     void refresh() override;
+    void restyle() override;
 
 private:
     const Order& order() const { return orderOf(*m_context); }
+    // The lines of `items`; those of `shown` (the items the list holds lines for) come from there.
+    QList<OrderLine> linesOf(const QList<OrderItem>& items, const QList<OrderItem>& shown) const;
     void measurePriceWidth();
 
     // The widths of the amounts shown in one price style, with the currency after them: a new
@@ -86,6 +89,7 @@ private:
         QHash<QString, double> m_widths;
     };
 
+    // The context shown; none until the first refresh and after a new design, when no line is kept.
     std::shared_ptr<const AppContext> m_context;
     OrderLinesModel m_lines;
     PriceWidths m_productWidths;

@@ -231,14 +231,17 @@ TEST_F(OrderViewModelTest, ANewContextTouchesOnlyTheRowsThatChanged) {
     const auto changedRows = [&](int i) {
         return std::pair(changed[i][0].toModelIndex().row(), changed[i][1].toModelIndex().row());
     };
+    const auto changedRoles = [&](int i) { return changed[i][2].value<QList<int>>(); };
 
-    // One line more: one new row, and the old last line gains its bottom gap.
+    // One line more: one new row, and the old last line gains its bottom gap and divider, its rows
+    // unchanged (the view keeps their items).
     lines.push_back(line(product("Морс", 1, 180)));
     setOrder(orderOf(lines));
     ASSERT_EQ(inserted.size(), 1);
     EXPECT_EQ(rowsOf(inserted, 0), std::pair(200, 200));
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changedRows(0), std::pair(199, 199));
+    EXPECT_EQ(changedRoles(0), (QList<int>{OrderLinesModel::isLastRole, OrderLinesModel::bottomGapRole}));
     EXPECT_EQ(model.lines()[200].parts[0].name, QStringLiteral("МОРС"));
 
     // A line changed in the middle: that row only.
@@ -246,6 +249,7 @@ TEST_F(OrderViewModelTest, ANewContextTouchesOnlyTheRowsThatChanged) {
     setOrder(orderOf(lines));
     ASSERT_EQ(changed.size(), 2);
     EXPECT_EQ(changedRows(1), std::pair(100, 100));
+    EXPECT_EQ(changedRoles(1), QList<int>{OrderLinesModel::partsRole});
     EXPECT_EQ(model.lines()[100].parts[0].quantity, QStringLiteral("3"));
 
     // A line removed in the middle: one row goes, the others stay.

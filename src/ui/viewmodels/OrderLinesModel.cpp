@@ -16,10 +16,18 @@ void OrderLinesModel::setLines(QList<OrderLine> lines) {
     const qsizetype newMiddle = lines.size() - head - tail;
     const qsizetype changed = std::min(oldMiddle, newMiddle);
 
-    for (qsizetype i = head; i < head + changed; ++i)
-        m_lines[i] = lines[i];
-    if (changed > 0)
-        Q_EMIT dataChanged(index(int(head)), index(int(head + changed - 1)));
+    // Each run of rows that differ in the same roles is announced with those roles: a line that only
+    // gains its bottom gap keeps its rows' items in the view.
+    for (qsizetype i = head; i < head + changed;) {
+        const QList<int> roles = changedRoles(m_lines[i], lines[i]);
+        qsizetype end = i + 1;
+        while (end < head + changed && changedRoles(m_lines[end], lines[end]) == roles)
+            ++end;
+        std::move(lines.begin() + i, lines.begin() + end, m_lines.begin() + i);
+        if (!roles.isEmpty())
+            Q_EMIT dataChanged(index(int(i)), index(int(end - 1)), roles);
+        i = end;
+    }
     const qsizetype at = head + changed;
     if (newMiddle > oldMiddle) {
         beginInsertRows({}, int(at), int(at + newMiddle - oldMiddle - 1));
@@ -31,6 +39,19 @@ void OrderLinesModel::setLines(QList<OrderLine> lines) {
         m_lines.remove(at, oldMiddle - newMiddle);
         endRemoveRows();
     }
+}
+
+QList<int> OrderLinesModel::changedRoles(const OrderLine& before, const OrderLine& after) {
+    QList<int> roles;
+    if (before.parts != after.parts)
+        roles.append(partsRole);
+    if (before.isFirst != after.isFirst)
+        roles.append(isFirstRole);
+    if (before.isLast != after.isLast)
+        roles.append(isLastRole);
+    if (before.bottomGap != after.bottomGap)
+        roles.append(bottomGapRole);
+    return roles;
 }
 
 int OrderLinesModel::rowCount(const QModelIndex& parent) const {

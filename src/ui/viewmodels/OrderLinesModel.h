@@ -25,5 +25,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 private:
+    static QList<int> changedRoles(const OrderLine& before, const OrderLine& after);
+
     QList<OrderLine> m_lines;
 };

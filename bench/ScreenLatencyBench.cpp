@@ -11,7 +11,8 @@
 // Each context carries its message's number as the order number, so that a frame tells which
 // message it shows even when newer contexts replaced waiting ones.
 // Needs the broker of ./run bench (GS_BENCH_BROKER_PORT) and a display; GS_BENCH_IDLE_MINUTE=0 leaves
-// the idle minute out. About 7 minutes in all.
+// the idle minute out, GS_BENCH_IDLE_ONLY=1 measures only it, and GS_BENCH_IDLE_PERIOD_MS shortens
+// it (the frame report's period). About 7 minutes in all.
 #include "RawAmqp.h"
 #include "ScreenRig.h"
 #include "Spread.h"
@@ -261,13 +262,17 @@ void reportBurst(const Run& run, const ScreenRig& rig) {
     std::printf(" ms\n");
 }
 
-// One screen, one renderer, one window size: the steady phase and the burst.
+// One screen, one renderer, one window size: the idle period (none when zero), then the steady phase
+// and the burst (none when either has no messages).
 bool measure(int port, const QString& renderer, const QString& size, int steadyMessages, int burstMessages,
-             bool idleMinute) {
+             std::chrono::milliseconds idlePeriod) {
     std::printf("\n== renderer %s, window %s\n", qPrintable(renderer), qPrintable(size));
     ScreenRig rig(port);
     ScreenRig::Options options;
     options.screenSettings = {{QStringLiteral("GS_RENDERER"), renderer}};
+    if (idlePeriod.count() > 0)
+        options.screenSettings.emplace_back(QStringLiteral("GS_FRAME_REPORT_PERIOD_MS"),
+                                            QString::number(idlePeriod.count()));
     options.windowSize = size;
     if (!rig.start(options))
         return false;
@@ -277,14 +282,20 @@ bool measure(int port, const QString& renderer, const QString& size, int steadyM
     // The order on the screen and every entry animation over before the first measured message.
     publish(rig, stream, {"warm-up", 1, 100ms}, port);
     pause();
-    if (idleMinute) {
-        // The frame report's periods are a minute: the second whole one after the order is shown.
+    if (idlePeriod.count() > 0) {
+        // The second whole period of the frame report after the order is shown.
         const std::size_t before = rig.periodFrames().size();
-        rig.runUntil([&] { return rig.periodFrames().size() >= before + 2; }, 150s);
+        rig.runUntil([&] { return rig.periodFrames().size() >= before + 2; }, 3 * idlePeriod + 30s);
         if (rig.periodFrames().size() >= before + 2)
-            std::printf("  idle minute, nothing moving: %d frames presented (target 0: %s)\n",
-                        rig.periodFrames().back(), rig.periodFrames().back() == 0 ? "met" : "missed");
+            std::printf("  idle %lld ms, nothing moving: %d frames presented (target 0: %s)\n",
+                        static_cast<long long>(idlePeriod.count()), rig.periodFrames().back(),
+                        rig.periodFrames().back() == 0 ? "met" : "missed");
+        else
+            std::printf("  idle %lld ms: the frame report counted no whole period (target 0: missed)\n",
+                        static_cast<long long>(idlePeriod.count()));
     }
+    if (steadyMessages <= 0 || burstMessages <= 0)
+        return true;
     const Phase steady{"steady", steadyMessages, 100ms};
     const Run steadyRun = publish(rig, stream, steady, port);
     report(steady, steadyRun, rig);
@@ -309,16 +320,22 @@ int main(int argc, char** argv) {
     };
     const int steadyMessages = setting("GS_BENCH_STEADY_MESSAGES", 300);
     const int burstMessages = setting("GS_BENCH_BURST_MESSAGES", 10000);
-    const bool idleMinute = setting("GS_BENCH_IDLE_MINUTE", 1) != 0;
+    const bool idleOnly = setting("GS_BENCH_IDLE_ONLY", 0) != 0;
+    const std::chrono::milliseconds idlePeriod(
+        setting("GS_BENCH_IDLE_MINUTE", 1) != 0 ? setting("GS_BENCH_IDLE_PERIOD_MS", 60000) : 0);
+    if (idleOnly) {
+        std::printf("the idle period only\n");
+        return measure(port, QStringLiteral("auto"), QStringLiteral("1920x1080"), 0, 0, idlePeriod) ? 0 : 1;
+    }
     std::printf("steady: %d messages at 10 per second; burst: %d at 1 000 per second\n", steadyMessages,
                 burstMessages);
     // The renderer auto chooses on this machine, then each renderer forced, at both sizes.
     bool ok = measure(port, QStringLiteral("auto"), QStringLiteral("1920x1080"), steadyMessages,
-                      burstMessages, idleMinute);
+                      burstMessages, idlePeriod);
     for (const char* size : {"1920x1080", "1024x768"})
         for (const char* renderer : {"opengl", "software"})
             ok = measure(port, QString::fromLatin1(renderer), QString::fromLatin1(size), steadyMessages,
-                         burstMessages, false) &&
+                         burstMessages, 0ms) &&
                  ok;
     return ok ? 0 : 1;
 }

@@ -27,6 +27,7 @@ const std::vector<DeploymentSettings::KeyInfo>& DeploymentSettings::keys() {
         {Key::staffScreenTimeoutMs, "staff_screen_timeout_ms", "GS_STAFF_SCREEN_TIMEOUT_MS", false},
         {Key::settingsPinLockoutMs, "settings_pin_lockout_ms", "GS_SETTINGS_PIN_LOCKOUT_MS", false},
         {Key::frameReport, "frame_report", "GS_FRAME_REPORT", false},
+        {Key::frameReportPeriodMs, "frame_report_period_ms", "GS_FRAME_REPORT_PERIOD_MS", false},
         {Key::screen, "screen", "GS_SCREEN", false},
         {Key::credentialStore, "credential_store", "GS_CREDENTIAL_STORE", false},
         {Key::maxMessageBytes, "max_message_bytes", "GS_MAX_MESSAGE_BYTES", false},

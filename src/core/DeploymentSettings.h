@@ -30,6 +30,7 @@ public:
         staffScreenTimeoutMs,
         settingsPinLockoutMs,
         frameReport,
+        frameReportPeriodMs,
         screen,
         credentialStore,
         maxMessageBytes,

@@ -84,8 +84,10 @@ void AppRoot::instanceApp(int windowWidth, int windowHeight) {
         [root] { logI(QStringLiteral("first frame drawn by %1").arg(RendererChoice::drawnBy(*root))); },
         Qt::SingleShotConnection);
     new ContextFrameNow(root);
-    if (di.get<Config>().settings().isOn(DeploymentSettings::Key::frameReport))
-        new FramePresentReport(root);
+    const DeploymentSettings& settings = di.get<Config>().settings();
+    if (settings.isOn(DeploymentSettings::Key::frameReport))
+        new FramePresentReport(
+            root, settings.period(DeploymentSettings::Key::frameReportPeriodMs, std::chrono::minutes(1)));
     if (windowed)
         PlatformDevice::showWindowed(root, size);
     else

@@ -1,10 +1,13 @@
 #include "FramePresentReport.h"
 
+#include "AppContext.h"
 #include "EventAppContextChanged.h"
+#include "JsonReader.h"
 #include "Registry.h"
 #include "ToolsEventBus.h"
 #include "UiTestSupport.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -73,9 +76,14 @@ std::vector<int> periodCounts(const QStringList& lines) {
 } // namespace
 
 // A window where nothing moves presents no frame in a whole period, though a loading placeholder
-// with its endless shimmer lies hidden in it; once the shimmer shows, frames are drawn for it.
+// with its endless shimmer lies hidden in it, and once the newest lines of a long order have grown
+// (which moves the list's estimate of where its first line lies); once the shimmer shows, frames are
+// drawn for it.
 TEST_F(FramePresentReportTest, AStillWindowPresentsNoFrame) {
-    setContext(QStringLiteral("order_200_lines.json"));
+    QFile file(sourcePath(QStringLiteral("tests/data/contexts/order_200_lines.json")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    Json order = Json::parse(file.readAll().toStdString());
+    applyContext(AppContext::fromJson(JsonReader(order)));
     QQuickWindow* window = showQml(QStringLiteral(R"(
         WidgetOrder { anchors.fill: parent }
         WidgetShimmerPlaceholder { objectName: "shimmer"; width: 200; height: 100; visible: false })"));
@@ -90,7 +98,22 @@ TEST_F(FramePresentReportTest, AStillWindowPresentsNoFrame) {
     EXPECT_EQ(counts()[still], 0);
     EXPECT_EQ(counts()[still + 1], 0);
 
+    // Free toppings on the five newest lines: the figures stay, the lines in sight grow.
+    Json& lines = order["order"]["orderItems"];
+    for (std::size_t i = lines.size() - 5; i < lines.size(); ++i)
+        for (const char* name : {"Лук", "Перец", "Соль"})
+            lines[i]["primary"]["modifiers"].push_back(
+                {{"name", name}, {"quantity", 1}, {"price", 0}, {"cost", "0"}});
+    const std::size_t grown = counts().size();
+    applyContext(AppContext::fromJson(JsonReader(order)));
+    ASSERT_TRUE(waitUntil([&] { return counts().size() > grown + 1 && counts().back() == 0; },
+                          std::chrono::seconds(4)));
+    const std::size_t stillAgain = counts().size();
+    ASSERT_TRUE(waitUntil([&] { return counts().size() > stillAgain; }));
+    EXPECT_EQ(counts()[stillAgain], 0);
+
     item(QStringLiteral("shimmer"))->setVisible(true);
-    ASSERT_TRUE(waitUntil([&] { return counts().size() >= still + 4; }));
-    EXPECT_GT(counts()[still + 3], 0);
+    const std::size_t shown = counts().size();
+    ASSERT_TRUE(waitUntil([&] { return counts().size() >= shown + 2; }));
+    EXPECT_GT(counts()[shown + 1], 0);
 }

@@ -195,7 +195,8 @@ void BM_OrderAddOneLineTo200(benchmark::State& state) {
 }
 BENCHMARK(BM_OrderAddOneLineTo200)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(200);
 
-// The same screen redrawn with nothing changed: the floor under every frame.
+// The same screen asked to draw again, nothing changed and no context: a frame at Qt's own pace,
+// which waits for the platform's request to draw (a new context's frame does not).
 void BM_OrderFrameWithoutChange(benchmark::State& state) {
     OrderViewStage stage;
     if (!stage.error().empty()) {

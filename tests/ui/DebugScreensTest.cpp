@@ -19,6 +19,7 @@
 #include "ToolsShare.h"
 #include "ToolsStorage.h"
 #include "UiTestSupport.h"
+#include "UiTools.h"
 #include "UnhandledErrors.h"
 #include "WidgetDebugDataState.h"
 #include "WidgetToolsFigmaState.h"
@@ -425,4 +426,38 @@ TEST_F(DebugScreensTest, TheDebugScreenSitsBehindTheSettingsPin) {
         }
     }
     EXPECT_TRUE(waitUntil([] { return routeName() == "ScreenDebug"; }));
+}
+
+// The fields' one-pixel underlines, scrolled off the pixel grid, stay drawn when the screen behind
+// them is redrawn.
+TEST_F(DebugScreensTest, TheFieldsUnderlinesStayDrawnWhenTheScreenBehindIsRedrawn) {
+    for (const QSize size : {QSize(1024, 768), QSize(1920, 1080)}) {
+        showAppShell(size);
+        openDebugScreen();
+        QQuickItem* screen = item(QStringLiteral("ScreenDebug"));
+        for (const double offset : {0.5, 10.3}) {
+            item(QStringLiteral("scroll"))->setProperty("contentY", offset);
+            for (const char* tone : {"#222222", "#212121"}) {
+                screen->setProperty("color", QColor(QString::fromLatin1(tone)));
+                QTest::qWait(30);
+            }
+            const QImage shot =
+                saveArtifact(QStringLiteral("debug_underlines_%1_%2").arg(size.width()).arg(offset));
+            for (const char* name : {"debugUrl", "debugSecret", "figmaUrl", "slowUrl", "slowMs"}) {
+                const QQuickItem* underline = item(QString::fromLatin1(name))->childItems().last();
+                const QRectF box =
+                    underline->mapRectToScene(QRectF(0, 0, underline->width(), underline->height()));
+                if (box.bottom() + 1 >= size.height())
+                    continue;
+                const int x = int(box.center().x());
+                const QColor ground = shot.pixelColor(x, int(box.top()) - 4);
+                bool drawn = false;
+                for (int y = int(box.top()) - 1; y <= int(box.bottom()) + 1 && !drawn; ++y)
+                    drawn = UiTools::contrastRatio(shot.pixelColor(x, y), ground) >= 1.3;
+                EXPECT_TRUE(drawn) << name << " at " << size.width() << ", y " << box.top();
+            }
+        }
+        di.get<ToolsNavigator>().clearBackStack();
+        QTest::qWait(50);
+    }
 }

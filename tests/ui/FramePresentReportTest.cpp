@@ -3,7 +3,9 @@
 #include "AppContext.h"
 #include "EventAppContextChanged.h"
 #include "JsonReader.h"
+#include "Log.h"
 #include "Registry.h"
+#include "ScreenLogsState.h"
 #include "ToolsEventBus.h"
 #include "UiTestSupport.h"
 
@@ -116,4 +118,36 @@ TEST_F(FramePresentReportTest, AStillWindowPresentsNoFrame) {
     const std::size_t shown = counts().size();
     ASSERT_TRUE(waitUntil([&] { return counts().size() >= shown + 2; }));
     EXPECT_GT(counts()[shown + 1], 0);
+}
+
+// The staff log viewer over entries of different heights, scrolled down to the oldest: still soon
+// after the scroll, and again soon after the entries in sight are opened (which moves the list's
+// estimate of where its first entry lies).
+TEST_F(FramePresentReportTest, AStillLogViewerPresentsNoFrame) {
+    for (int i = 0; i < 400; ++i)
+        TaggedLogger::info(QStringLiteral("Request"),
+                           QStringLiteral("entry %1 ").arg(i) + QString(i * 397 % 3000, QLatin1Char('x')));
+    QQuickWindow* window = showQml(QStringLiteral("ScreenLogs { anchors.fill: parent }"));
+    ASSERT_TRUE(window);
+    new FramePresentReport(window, std::chrono::milliseconds(200));
+    QQuickItem* list = item(QStringLiteral("entries"));
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(waitUntil([&] { return list->property("count").toInt() >= 400; }));
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    const auto counts = [] { return periodCounts(logLines()); };
+    const auto stillSoon = [&] {
+        const std::size_t from = counts().size();
+        if (!waitUntil([&] { return counts().size() > from + 1 && counts().back() == 0; },
+                       std::chrono::seconds(4)))
+            return false;
+        const std::size_t still = counts().size();
+        return waitUntil([&] { return counts().size() > still; }) && counts()[still] == 0;
+    };
+    ASSERT_TRUE(stillSoon()) << "after scrolling";
+    auto* logs = item(QStringLiteral("ScreenLogs"))->findChild<ScreenLogsState*>();
+    ASSERT_TRUE(logs);
+    const int last = logs->rowCount() - 1;
+    for (int row = last; row > last - 6; --row)
+        logs->toggleExpanded(row);
+    EXPECT_TRUE(stillSoon()) << "after expanding";
 }

@@ -7,6 +7,7 @@
 #include "Registry.h"
 #include "ToolsNavigator.h"
 #include "UiTestSupport.h"
+#include "UiTools.h"
 
 #include <QTest>
 #include <stdexcept>
@@ -294,5 +295,35 @@ TEST_F(PairingDialogsTest, TheStaffDialogsInEachPreset) {
         QTest::qWait(250);
         saveArtifact(QStringLiteral("staff_status_") + suffix);
         di.get<ToolsNavigator>().clearBackStack();
+    }
+}
+
+// The code field's one-pixel underline, wherever the layout puts it, stays drawn when something
+// behind the dialog is redrawn.
+TEST_F(PairingDialogsTest, TheCodeUnderlineStaysDrawnWhenTheBackdropIsRedrawn) {
+    const std::vector<std::pair<QString, QSize>> cases{{QStringLiteral("basic"), QSize(640, 480)},
+                                                       {QStringLiteral("classic"), QSize(1920, 1080)},
+                                                       {QStringLiteral("modern"), QSize(800, 1280)}};
+    for (const auto& [preset, size] : cases) {
+        SCOPED_TRACE(preset.toStdString());
+        usePreset(preset, QStringLiteral("light"));
+        showAppShell(size);
+        running = DialogConnect::show(false);
+        ASSERT_TRUE(waitUntil([&] { return settledItem(QStringLiteral("DialogConnect")) != nullptr; }));
+        for (const double opacity : {0.98, 0.96, 0.94}) {
+            item(QStringLiteral("WidgetGeneralDialog_background"))->setOpacity(opacity);
+            QTest::qWait(30);
+        }
+        const QImage shot = saveArtifact(QStringLiteral("connect_underline_") + preset);
+        const QQuickItem* line = item(QStringLiteral("underline"))->childItems().first();
+        const QRectF box = line->mapRectToScene(QRectF(0, 0, line->width(), line->height()));
+        const int x = int(box.left()) + 8; // clear of the centred hint
+        const QColor panel = shot.pixelColor(x, int(box.top()) - 4);
+        bool drawn = false;
+        for (int y = int(box.top()) - 1; y <= int(box.bottom()) + 1 && !drawn; ++y)
+            drawn = UiTools::contrastRatio(shot.pixelColor(x, y), panel) >= 1.2;
+        EXPECT_TRUE(drawn) << "at y " << box.top();
+        di.get<ToolsNavigator>().clearBackStack();
+        QTest::qWait(50);
     }
 }

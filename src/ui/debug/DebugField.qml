@@ -73,6 +73,9 @@ Column {
     Rectangle {
         width: field.width
         height: field.hasFocus ? 2 : 1
+        // Under one, the software renderer repaints this thin line whenever the screen under it is
+        // redrawn; an opaque line scrolled off the pixel grid is painted over instead.
+        opacity: 0.99
         color: field.hasFocus ? DebugLook.accent : "white"
     }
 }

@@ -76,6 +76,10 @@ Rectangle {
         width: parent.width - 20
         clip: true
         model: logs
+        // No current entry: ListView's default highlight would glide after it whenever the list
+        // estimates the first entry's place anew (entries of different heights, scrolled far down or
+        // one opened), and that unseen animation keeps the window drawing frames.
+        currentIndex: -1
         delegate: Column {
             id: entry
             required property int index

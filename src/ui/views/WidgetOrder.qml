@@ -118,9 +118,6 @@ Item {
             // estimates the first line's place anew (taller lines at the end of a long order move it
             // by thousands of pixels), and that unseen animation keeps the window drawing frames.
             currentIndex: -1
-            // No current line: ListView's default highlight would glide after it whenever the list
-            // lays it out anew, up to a minute through a long order, and a running animation keeps
-            // the window drawing frames though nothing visible moves.
             // A layout change (the summary taking its height) keeps the newest line in sight, once the
             // list has its new size.
             onHeightChanged: keepEnd.restart()

@@ -20,6 +20,9 @@ Item {
         objectName: "line"
         anchors.fill: parent
         anchors.margins: divider.margin
+        // Under one, the software renderer repaints this thin line whenever what lies under it is
+        // redrawn; an opaque line off the pixel grid is painted over instead.
+        opacity: 0.99
         color: divider.lineColor
     }
 }

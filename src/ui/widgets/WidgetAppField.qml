@@ -81,9 +81,6 @@ Column {
         objectName: "underline"
         width: field.width
         thickness: 1
-        // Under one, the software renderer repaints this one-pixel line whenever the dialog under it
-        // is redrawn; an opaque line off the pixel grid is painted over instead.
-        opacity: 0.99
         margin: field.lineMargin
         color: field.underlineColor
     }

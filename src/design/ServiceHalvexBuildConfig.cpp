@@ -7,13 +7,11 @@
 #include "Log.h"
 #include "Registry.h"
 #include "ServiceHalvexDesign.h"
+#include "ToolsHalvex.h"
 #include "UnhandledErrors.h"
 
-#include <QCoroNetworkReply>
 #include <QFile>
 #include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QUrl>
 #include <memory>
 
@@ -133,19 +131,18 @@ QCoro::Task<QByteArray> ServiceHalvexBuildConfig::get(QString secret, QString ur
             QStringLiteral("configuration service address refused (https, or http on loopback only): %1")
                 .arg(url)
                 .toStdString());
-    QNetworkAccessManager network;
     QNetworkRequest request{QUrl(secureUrl(url))};
+    // Redirects stay on the service's own origin: the key goes nowhere else.
     request.setRawHeader("Authorization", secret.toUtf8());
     request.setTransferTimeout(int(m_options.timeout.count()));
-    std::unique_ptr<QNetworkReply> reply(co_await network.get(request));
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->error() != QNetworkReply::NoError || status < 200 || status > 299) {
+    const ToolsHalvex::Answer answer = co_await ToolsHalvex::boundedGet(request, maxAnswerBytes);
+    if (answer.error != QNetworkReply::NoError || answer.status < 200 || answer.status > 299) {
         throw std::runtime_error(QStringLiteral("configuration service answered %1: %2")
-                                     .arg(status)
-                                     .arg(reply->errorString())
+                                     .arg(answer.status)
+                                     .arg(answer.errorString)
                                      .toStdString());
     }
-    co_return reply->readAll();
+    co_return answer.body;
 }
 
 void ServiceHalvexBuildConfig::setBuildConfig(BuildConfig config) {

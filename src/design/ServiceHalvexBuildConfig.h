@@ -61,6 +61,8 @@ public:
     static bool isAllowedUrl(const QString& url);
     // Scheme, host and port: the service an access key belongs to.
     static QString serviceOf(const QString& url);
+    // A configuration is a few hundred kilobytes; an answer beyond this is refused.
+    static constexpr qint64 maxAnswerBytes = 8LL * 1024 * 1024;
 
 private:
     QCoro::Task<void> initFromBackEnd();

@@ -1,6 +1,8 @@
 #include "ToolsHalvex.h"
 
-#include <QCoroNetworkReply>
+#include "ServiceHalvexBuildConfig.h"
+
+#include <QCoro/QCoroSignal>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -34,26 +36,66 @@ QString ToolsHalvex::useGlobalLinkIfNeed(const QString& url, const QString& base
     return result.replace(QStringLiteral("///"), QStringLiteral("//"));
 }
 
+QCoro::Task<ToolsHalvex::Answer> ToolsHalvex::boundedGet(QNetworkRequest request, qint64 maxBytes) {
+    constexpr qint64 readBytes = 64 * 1024;
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    // Declared before the reply, whose handlers use them until it goes.
+    Answer answer;
+    bool tooLarge = false;
+    QNetworkAccessManager network;
+    const std::unique_ptr<QNetworkReply> reply(network.get(request));
+    reply->setReadBufferSize(readBytes);
+    const auto take = [&answer, &tooLarge, &reply, maxBytes] {
+        while (!tooLarge && reply->bytesAvailable() > 0) {
+            answer.body += reply->read(readBytes);
+            tooLarge = answer.body.size() > maxBytes;
+        }
+        if (tooLarge && !reply->isFinished())
+            reply->abort();
+    };
+    QObject::connect(reply.get(), &QIODevice::readyRead, reply.get(), take);
+    QObject::connect(
+        reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&tooLarge, &reply, maxBytes] {
+            tooLarge =
+                tooLarge || reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maxBytes;
+            if (tooLarge && !reply->isFinished())
+                reply->abort();
+        });
+    if (!reply->isFinished())
+        co_await qCoro(reply.get(), &QNetworkReply::finished);
+    take();
+    if (tooLarge)
+        throw std::runtime_error(
+            QStringLiteral("the answer is larger than %1 bytes").arg(maxBytes).toStdString());
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    answer.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    answer.error = reply->error();
+    answer.errorString = reply->errorString();
+    co_return answer;
+}
+
 QCoro::Task<QByteArray> ToolsHalvex::loadFile(QString baseUrl, QString url) {
     url = useGlobalLinkIfNeed(url, baseUrl);
     log(QStringLiteral("loading file from url: [%1]").arg(url));
     const QString message =
         QStringLiteral("CAN NOT LOAD FILE WITH URL[%1]. PLEASE CHECK URL GETTING").arg(url);
-    QNetworkAccessManager network;
-    QNetworkRequest request{QUrl(url)};
+    // The service part is checked: a file's own name may hold blanks.
+    const QString service = ServiceHalvexBuildConfig::serviceOf(url);
+    if (service.isEmpty() || !ServiceHalvexBuildConfig::isAllowedUrl(service))
+        throwError(message, QStringLiteral("only https addresses (or http on loopback) are loaded"));
+    QNetworkRequest request{QUrl(ServiceHalvexBuildConfig::secureUrl(url))};
     request.setTransferTimeout(30000);
-    std::unique_ptr<QNetworkReply> reply(co_await network.get(request));
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status > 399) {
-        throwError(message,
-                   QStringLiteral("%1 - %2 %3")
-                       .arg(url)
-                       .arg(status)
-                       .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
+    Answer answer;
+    try {
+        answer = co_await boundedGet(request, maxFileBytes);
+    } catch (...) {
+        throwError(message, std::current_exception());
     }
-    if (reply->error() != QNetworkReply::NoError)
-        throwError(message, reply->errorString());
-    const QByteArray body = reply->readAll();
+    if (answer.status > 399)
+        throwError(message, QStringLiteral("%1 - %2 %3").arg(url).arg(answer.status).arg(answer.reason));
+    if (answer.error != QNetworkReply::NoError)
+        throwError(message, answer.errorString);
+    const QByteArray body = answer.body;
     const auto text = asText(body);
     if (text && text->size() >= 100)
         log(QStringLiteral("loaded response[%1]: %2").arg(url, text->left(100)));

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QString>
 #include <exception>
 #include <source_location>
@@ -21,7 +23,22 @@ public:
     static QString useGlobalLinkIfNeed(const QString& url, const QString& baseUrl,
                                        LinkForm form = LinkForm::library);
 
-    // The bytes of a downloaded file; every failure is an AppBuilderException.
+    // What a bounded download brought.
+    struct Answer {
+        int status = 0;
+        QNetworkReply::NetworkError error = QNetworkReply::NoError;
+        QString errorString;
+        QString reason;
+        QByteArray body;
+    };
+    // A GET that follows redirects within the same scheme, host and port only (a key in its headers
+    // never reaches another host) and takes at most `maxBytes`, counted as they are read out of a
+    // small read buffer; throws for a larger answer.
+    static QCoro::Task<Answer> boundedGet(QNetworkRequest request, qint64 maxBytes);
+    // Font files are large, but not larger.
+    static constexpr qint64 maxFileBytes = 32LL * 1024 * 1024;
+    // The bytes of a downloaded file: over https, or http on loopback (an http address is asked over
+    // https), within `maxFileBytes`; every failure is an AppBuilderException.
     static QCoro::Task<QByteArray> loadFile(QString baseUrl, QString url);
     // Writes `bytes` to `path` (its folder must exist) and returns the path.
     static QString saveFile(const QByteArray& bytes, const QString& path);

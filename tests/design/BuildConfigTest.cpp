@@ -221,6 +221,29 @@ TEST_F(ConfigServiceTest, SendsTheAccessKeyAndFallsBackToTheBuiltInConfiguration
     EXPECT_FALSE(logContains(QStringLiteral("abcd1234")));
 }
 
+// Redirects stay on the service's own address: one within it is followed with the key, one to another
+// port of this machine is not, and that port never sees the key; nor a font address over plain http
+// elsewhere than loopback.
+TEST_F(ConfigServiceTest, RedirectsStayOnTheServiceAndTheKeyGoesNowhereElse) {
+    LoopbackHttpServer elsewhere;
+    elsewhere.answer(200, R"({"general_config": {"config": {"preset": "modern"}}, "brands": []})");
+    server.redirect(QStringLiteral("/api/v01/config-app/guest/"), server.url(QStringLiteral("/moved/")));
+    server.redirect(QStringLiteral("/moved/"), elsewhere.url(QStringLiteral("/api/")));
+    await(buildConfig().init());
+    EXPECT_EQ(server.requestCount(), 2); // the redirect on the same origin was followed
+    EXPECT_TRUE(server.lastRequestHead().contains("Authorization: Api-Key abcd1234"));
+    EXPECT_EQ(elsewhere.requestCount(), 0);
+    EXPECT_FALSE(elsewhere.lastRequestHead().contains("Authorization"));
+    EXPECT_TRUE(design().isBasic()); // the built-in configuration
+    EXPECT_FALSE(logContains(QStringLiteral("abcd1234")));
+
+    EXPECT_THROW(await(ToolsHalvex::loadFile(QString(), QStringLiteral("ftp://127.0.0.1/f.ttf"))),
+                 AppBuilderException);
+    server.answer(QStringLiteral("/large.ttf"), 200, QByteArray(ToolsHalvex::maxFileBytes + 1, 'f'));
+    EXPECT_THROW(await(ToolsHalvex::loadFile(server.url(QStringLiteral("/")), QStringLiteral("large.ttf"))),
+                 AppBuilderException);
+}
+
 TEST(FontsLoaderTest, FamiliesAreCollectedFromEveryPresetInOrderWithoutRepeats) {
     const Json response = JsonReader::parse(std::string(R"({
         "general_config": {"config": {"design_config_classic": {"languages": {"ru": {"name": {"font_family": "fonts/A.ttf"}}}},

@@ -78,8 +78,14 @@ void LoopbackHttpServer::answer(int status, QByteArray body) {
     answer(QStringLiteral("/"), status, std::move(body));
 }
 
-void LoopbackHttpServer::answer(const QString& prefix, int status, QByteArray body) {
-    m_routes.push_back({prefix, status, std::move(body)});
+void LoopbackHttpServer::answer(const QString& prefix, int status, QByteArray body, QByteArray contentType) {
+    if (contentType.isEmpty())
+        contentType = body.startsWith("\x89PNG") ? "image/png" : "application/json";
+    m_routes.push_back({prefix, status, std::move(body), std::move(contentType), {}});
+}
+
+void LoopbackHttpServer::redirect(const QString& prefix, const QString& location) {
+    m_routes.push_back({prefix, 302, {}, "text/plain", location.toUtf8()});
 }
 
 void LoopbackHttpServer::serve(QTcpSocket* socket) {
@@ -98,9 +104,12 @@ void LoopbackHttpServer::serve(QTcpSocket* socket) {
         }
         const int status = best ? best->status : 404;
         const QByteArray body = best ? best->body : QByteArray();
-        socket->write(
-            "HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Type: application/json\r\n" +
-            "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        const QByteArray type = best ? best->contentType : QByteArray("application/json");
+        const QByteArray location =
+            best && !best->location.isEmpty() ? "Location: " + best->location + "\r\n" : "";
+        socket->write("HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Type: " + type + "\r\n" +
+                      location + "Content-Length: " + QByteArray::number(body.size()) +
+                      "\r\nConnection: close\r\n\r\n" + body);
         socket->disconnectFromHost();
     });
     QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);

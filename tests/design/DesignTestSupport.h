@@ -29,14 +29,17 @@ protected:
 };
 
 // A one-route HTTP server on loopback: answers every request with `status` and `body`, and keeps
-// the last request's head.
+// the last request's head. A PNG body goes as "image/png", any other as "application/json", unless
+// the route names its type.
 class LoopbackHttpServer {
 public:
     LoopbackHttpServer();
     QString url(const QString& path) const;
     void answer(int status, QByteArray body);
     // Answers for paths starting with `prefix` (the longest registered prefix wins).
-    void answer(const QString& prefix, int status, QByteArray body);
+    void answer(const QString& prefix, int status, QByteArray body, QByteArray contentType = {});
+    // Sends requests for paths starting with `prefix` on to `location` (302).
+    void redirect(const QString& prefix, const QString& location);
     const QByteArray& lastRequestHead() const { return m_lastHead; }
     int requestCount() const { return m_requests; }
 
@@ -45,6 +48,8 @@ private:
         QString prefix;
         int status;
         QByteArray body;
+        QByteArray contentType;
+        QByteArray location;
     };
     void serve(QTcpSocket* socket);
 

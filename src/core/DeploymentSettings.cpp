@@ -34,6 +34,7 @@ const std::vector<DeploymentSettings::KeyInfo>& DeploymentSettings::keys() {
         {Key::pictureTimeoutMs, "picture_timeout_ms", "GS_PICTURE_TIMEOUT_MS", false},
         {Key::pictureMaxBytes, "picture_max_bytes", "GS_PICTURE_MAX_BYTES", false},
         {Key::pictureCacheBytes, "picture_cache_bytes", "GS_PICTURE_CACHE_BYTES", false},
+        {Key::pictureMemoryBytes, "picture_memory_bytes", "GS_PICTURE_MEMORY_BYTES", false},
         {Key::renderer, "renderer", "GS_RENDERER", false},
     };
     return list;

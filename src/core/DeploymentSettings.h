@@ -37,6 +37,7 @@ public:
         pictureTimeoutMs,
         pictureMaxBytes,
         pictureCacheBytes,
+        pictureMemoryBytes,
         renderer,
     };
 

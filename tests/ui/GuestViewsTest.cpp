@@ -72,7 +72,7 @@ TEST_F(GuestViewsTest, TheCarouselTurnsAndBrokenOrTooLargePicturesDropOutWithThe
         EXPECT_TRUE(di.get<ServiceAppContext>().failedImageUrls().contains(m_server.url(name)))
             << name.toStdString();
     EXPECT_TRUE(
-        logContains(QStringLiteral("Failed show ") + m_server.url(QStringLiteral("/promo-broken.png"))));
+        logContains(QStringLiteral("errorWidget ") + m_server.url(QStringLiteral("/promo-broken.png"))));
     EXPECT_TRUE(item(QStringLiteral("dots"))->isVisible());
     ASSERT_TRUE(waitUntil([&] { return centre() == QColor(Qt::red); }));
     saveArtifact(QStringLiteral("idle_first_page"));

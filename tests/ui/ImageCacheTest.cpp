@@ -172,7 +172,8 @@ TEST_F(ImageCacheTest, TheBoundHoldsForTheWholeFolderAndTheOldestPicturesGoFirst
     constexpr int count = 8;
     for (int i = 0; i < count; ++i) {
         const QString name = QStringLiteral("p%1.png").arg(i);
-        m_server.answer(QStringLiteral("/pictures/") + name, 200, QByteArray(20 * 1024, char('a' + i)));
+        m_server.answer(QStringLiteral("/pictures/") + name, 200, QByteArray(20 * 1024, char('a' + i)),
+                        "image/png");
         std::unique_ptr<QNetworkReply> reply(managers[i % 2]->get(request(name)));
         waitFinished({reply.get()});
         ASSERT_EQ(reply->error(), QNetworkReply::NoError);

@@ -444,9 +444,9 @@ TEST_F(PromoBarTest, OnlyThePageInViewIsDrawn) {
     }
 }
 
-// The bar loads each picture ahead at the width its page shows it, so that the page shows that very
-// picture: the dish picture source is asked once, for the card's width.
-TEST_F(PromoBarTest, PicturesAreLoadedAheadAtTheWidthTheyAreShown) {
+// The bar's pages beside the shown one load their pictures ahead, each decoded just to cover its
+// box, so that the page shows that very picture: the dish picture source is asked once.
+TEST_F(PromoBarTest, PicturesAreLoadedAheadAtTheSizeTheyAreShown) {
     LoopbackHttpServer server;
     server.answer(QStringLiteral("/dish.png"), 200, pngPicture(QColor(230, 180, 90), {600, 450}));
     server.answer(QStringLiteral("/poster.png"), 200, pngPicture(QColor(40, 90, 160), {1600, 1600}));
@@ -462,7 +462,13 @@ TEST_F(PromoBarTest, PicturesAreLoadedAheadAtTheWidthTheyAreShown) {
         picture = item(QStringLiteral("dishPicture"));
         return picture && picture->property("status").toInt() == 1; // Image.Ready
     }));
-    EXPECT_EQ(picture->property("implicitWidth").toInt(), qRound(picture->parentItem()->width()));
+    // 600 × 450 in a box a little narrower than 4:3: as high as the box, a little wider.
+    const QSizeF box = picture->parentItem()->size();
+    const int width = picture->property("implicitWidth").toInt();
+    const int height = picture->property("implicitHeight").toInt();
+    EXPECT_EQ(height, qRound(box.height()));
+    EXPECT_GE(width, qRound(box.width()));
+    EXPECT_LE(width, qRound(box.width() * 1.05));
     QTest::qWait(300);
     const QStringList loads = logLines()
                                   .filter(QStringLiteral("Конец загрузки изображения"))

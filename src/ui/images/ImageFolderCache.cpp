@@ -6,6 +6,14 @@
 #include <QMutex>
 #include <map>
 
+QIODevice* ImageFolderCache::prepare(const QNetworkCacheMetaData& metaData) {
+    for (const auto& [name, value] : metaData.rawHeaders())
+        if (name.compare("Content-Type", Qt::CaseInsensitive) == 0)
+            return value.trimmed().toLower().startsWith("image/") ? QNetworkDiskCache::prepare(metaData)
+                                                                  : nullptr;
+    return nullptr;
+}
+
 void ImageFolderCache::insert(QIODevice* device) {
     QNetworkDiskCache::insert(device);
     expire();

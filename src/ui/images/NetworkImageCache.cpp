@@ -9,7 +9,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QNetworkDiskCache>
+#include <QGuiApplication>
+#include <QMimeDatabase>
+#include <QScreen>
 #include <QSet>
 
 namespace {
@@ -39,6 +41,16 @@ NetworkImageCache::Options NetworkImageCache::defaults() {
             settings.number(DeploymentSettings::Key::pictureMaxBytes, options.maxPictureBytes);
         options.timeout = settings.period(DeploymentSettings::Key::pictureTimeoutMs, options.timeout);
     }
+    // The budget grows with the screen: full-screen pictures are as large as it is.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize size = screen->size() * screen->devicePixelRatio();
+        const double area = double(size.width()) * size.height() / (1920.0 * 1080.0);
+        if (area > 1)
+            options.decodedBudget = qint64(double(options.decodedBudget) * area);
+    }
+    if (di.isRegistered<Config>())
+        options.decodedBudget = di.get<Config>().settings().number(
+            DeploymentSettings::Key::pictureMemoryBytes, options.decodedBudget);
     return options;
 }
 
@@ -57,8 +69,17 @@ QNetworkAccessManager* NetworkImageCache::create(QObject* parent) {
     return manager;
 }
 
+QNetworkAccessManager* NetworkImageCache::createForDownloads(QObject* parent) const {
+    auto* manager = new QNetworkAccessManager(parent);
+    auto* cache = new ImageFolderCache(manager);
+    cache->setCacheDirectory(m_options.folder);
+    cache->setMaximumCacheSize(m_options.maximumBytes);
+    manager->setCache(cache);
+    return manager;
+}
+
 bool NetworkImageCache::store(const QUrl& url, const QByteArray& bytes) const {
-    QNetworkDiskCache cache;
+    ImageFolderCache cache;
     cache.setCacheDirectory(m_options.folder);
     cache.setMaximumCacheSize(m_options.maximumBytes);
     QNetworkCacheMetaData metaData;
@@ -66,6 +87,7 @@ bool NetworkImageCache::store(const QUrl& url, const QByteArray& bytes) const {
     metaData.setSaveToDisk(true);
     metaData.setAttributes({{QNetworkRequest::HttpStatusCodeAttribute, 200},
                             {QNetworkRequest::HttpReasonPhraseAttribute, QByteArray("OK")}});
+    metaData.setRawHeaders({{"Content-Type", QMimeDatabase().mimeTypeForData(bytes).name().toUtf8()}});
     QIODevice* file = cache.prepare(metaData);
     if (!file)
         return false;

@@ -21,20 +21,25 @@ public:
         // A download not done in this time, or larger than this, is aborted.
         std::chrono::milliseconds timeout{30000};
         qint64 maxPictureBytes = 16LL * 1024 * 1024;
+        // The bound of all decoded pictures together.
+        qint64 decodedBudget = 256LL * 1024 * 1024;
     };
     // "images" in the program's cache folder (under GS_DATA_DIR when set), at most 200 MB; downloads
-    // of at most 16 MB within 30 s. The settings "picture_cache_bytes", "picture_max_bytes" and
-    // "picture_timeout_ms" change them.
+    // of at most 16 MB within 30 s; 256 MB of decoded pictures for a screen of 1920 × 1080, more for
+    // a larger one. The settings "picture_cache_bytes", "picture_max_bytes", "picture_timeout_ms" and
+    // "picture_memory_bytes" change them.
     static Options defaults();
 
     explicit NetworkImageCache(Options options = defaults());
     // Called by the engine from any of its threads; each thread gets a manager of its own over the
     // same folder.
     QNetworkAccessManager* create(QObject* parent) override;
+    // A plain manager over the same folder, for PictureDownloads, which bounds its transfers itself.
+    QNetworkAccessManager* createForDownloads(QObject* parent) const;
 
     const Options& options() const { return m_options; }
     // Keeps `bytes` in the folder as the picture at `url`, as if its server had sent them; false when
-    // the folder cannot take them.
+    // they are not a picture or the folder cannot take them.
     bool store(const QUrl& url, const QByteArray& bytes) const;
     // Stores, for each http(s) address among the texts of `document`, the file of `pictures` named
     // as the address' last segment, if there is one; returns how many were stored.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PictureDownloads.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QCoro/QCoroTask>
@@ -8,13 +10,32 @@
 #include <QObject>
 #include <QThreadPool>
 #include <QUrl>
+#include <atomic>
+#include <memory>
 #include <optional>
 
 class QImageReader;
 class QNetworkAccessManager;
+class QQuickTextureFactory;
 
-// The dish pictures' loader over the shared network image cache: asks the server for image types
-// only, logs each load with its time and whether the cache answered, and, when the design's
+// A load's way to say that nobody wants its picture any more (QQuickImageResponse::cancel).
+class PictureCancel : public QObject {
+    Q_OBJECT
+public:
+    void cancel();
+    bool isCancelled() const { return m_cancelled; }
+
+Q_SIGNALS:
+    void cancelled();
+
+private:
+    bool m_cancelled = false;
+};
+
+// The pictures' loader over the shared network image cache: asks the server for image types only
+// (one transfer per address, PictureDownloads), logs each load with its time and whether the cache
+// answered, keeps what it decodes within one budget of decoded bytes, reports failures to the context
+// holder's back-off (which a failed address then waits for) and, when the design's
 // "background_dish" asks for it, reads the bottom-left or bottom-right pixel of each picture as the
 // background colour of the dish's card (announced once per address with EventDishImageLoaded).
 class ServiceDishImages : public QObject {
@@ -24,17 +45,30 @@ class ServiceDishImages : public QObject {
     Q_PROPERTY(int concurrentFetches READ concurrentFetches CONSTANT)
 
 public:
-    // Over the screen's picture cache (NetworkImageCache).
+    // Over the screen's picture cache (NetworkImageCache) and its bounds.
     ServiceDishImages();
     // `network` carries the image cache; it outlives this service.
-    explicit ServiceDishImages(QNetworkAccessManager& network);
+    explicit ServiceDishImages(QNetworkAccessManager& network, PictureDownloads::Bounds bounds = {},
+                               qint64 decodedBudget = 256LL * 1024 * 1024);
+    ~ServiceDishImages() override;
 
-    // The picture's bytes, from the cache or downloaded into it; throws when it cannot be loaded or,
-    // for a dish picture (`readsCardColour`) in a colour mode, its colour cannot be read.
-    QCoro::Task<QByteArray> getImageFile(QUrl url, bool readsCardColour = true);
-    // The picture decoded off the UI thread, fitted into `requestedSize` (a side of 0 or less is free);
-    // throws as getImageFile does, and for a picture that does not decode or is too large.
-    QCoro::Task<QImage> getImage(QUrl url, QSize requestedSize, bool readsCardColour = true);
+    // The picture's bytes, from the cache or downloaded into it; throws when it cannot be loaded, when
+    // `cancel` says so first or, for a dish picture (`readsCardColour`) in a colour mode, when its
+    // colour cannot be read.
+    QCoro::Task<QByteArray> getImageFile(QUrl url, bool readsCardColour = true,
+                                         PictureCancel* cancel = nullptr);
+    // The picture decoded off the UI thread for a box of `requestedSize` (a side of 0 or less is free;
+    // with both sides it covers the box), within what is left of the decoded budget; throws as
+    // getImageFile does, and for a picture that does not decode (then forgotten by the cache and
+    // counted as failed) or is too large.
+    QCoro::Task<QImage> getImage(QUrl url, QSize requestedSize, bool readsCardColour = true,
+                                 PictureCancel* cancel = nullptr);
+    // What the engine shows of a decoded picture; its bytes count against the budget while it lives.
+    QQuickTextureFactory* textureFactory(const QImage& image) const;
+    // Bytes of the decoded pictures alive now, and their bound.
+    qint64 decodedBytes() const { return m_decodedBytes->load(); }
+    qint64 decodedBudget() const { return m_decodedBudget; }
+    PictureDownloads& downloads() { return *m_downloads; }
     // The image source of a promotion or idle carousel picture: the plain picture source, which
     // reads no card colour.
     static QString pictureSource(const QString& url) {
@@ -57,9 +91,10 @@ public:
     int activeFetches() const { return m_activeFetches; }
 
 private:
+    void setUp(PictureDownloads::Bounds bounds, qint64 decodedBudget);
     void _checkDesign();
-    QCoro::Task<QByteArray> _fetchAndCacheImage(QUrl url, bool readsCardColour);
-    QCoro::Task<QByteArray> downloadFile(QUrl url);
+    QCoro::Task<QByteArray> _fetchAndCacheImage(QUrl url, bool readsCardColour, PictureCancel* cancel);
+    QCoro::Task<QByteArray> downloadFile(QUrl url, PictureCancel* cancel);
     QCoro::Task<QColor> extractColor(QByteArray bytes);
 
     QNetworkAccessManager* m_network;
@@ -69,4 +104,8 @@ private:
     int m_concurrentFetches = 10;
     // Pictures are decoded here, never on the UI thread.
     QThreadPool m_decoders;
+    std::unique_ptr<PictureDownloads> m_downloads;
+    qint64 m_decodedBudget;
+    // Shared with the texture factories, which may outlive this service.
+    std::shared_ptr<std::atomic<qint64>> m_decodedBytes = std::make_shared<std::atomic<qint64>>(0);
 };

@@ -36,12 +36,7 @@ void WidgetIdleState::dropFailed() {
 
 void WidgetIdleState::onPageImageError(const QString& url, const QString& error) {
     logE(QStringLiteral("errorWidget %1").arg(url), error);
-    if (di.get<ServiceAppContext>().addFailedImageUrl(url))
-        QTimer::singleShot(0, this, &WidgetIdleState::dropFailed);
-}
-
-void WidgetIdleState::onPreloadError(const QString& url, const QString& error) {
-    logE(QStringLiteral("Failed show %1").arg(url), error);
-    if (di.get<ServiceAppContext>().addFailedImageUrl(url))
-        dropFailed();
+    // The picture source may have counted the failure already, with its cause.
+    di.get<ServiceAppContext>().addFailedImageUrl(url);
+    QTimer::singleShot(0, this, &WidgetIdleState::dropFailed);
 }

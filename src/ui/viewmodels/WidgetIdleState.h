@@ -6,8 +6,8 @@
 #include <QtQml/qqmlregistration.h>
 
 // The idle carousel's pictures: the context's greeting promo images without those that failed. A
-// picture that cannot be shown is logged and left out from then on, so the carousel and its
-// indicator shrink by one.
+// picture that cannot be shown is logged and left out until its back-off is over, so the carousel
+// and its indicator shrink by one.
 class WidgetIdleState : public ContextViewModel {
     Q_OBJECT
     QML_ELEMENT
@@ -24,8 +24,6 @@ public:
     // A page's picture failed: logged as "errorWidget {url}"; the carousel drops it on the next turn
     // of the event loop.
     Q_INVOKABLE void onPageImageError(const QString& url, const QString& error);
-    // A picture failed while loading ahead: logged as "Failed show {url}" and dropped at once.
-    Q_INVOKABLE void onPreloadError(const QString& url, const QString& error);
 
 Q_SIGNALS:
     void changed();

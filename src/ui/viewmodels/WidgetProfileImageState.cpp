@@ -3,6 +3,7 @@
 #include "DesignConfig.h"
 #include "DesignPlaceholder.h"
 #include "Registry.h"
+#include "ServiceDishImages.h"
 #include "ServiceHalvexBuildConfig.h"
 #include "ServiceHalvexDesign.h"
 
@@ -33,4 +34,9 @@ QString WidgetProfileImageState::placeholderFor(const DesignConfig& design, bool
 QString WidgetProfileImageState::imageUrl() const {
     const auto& client = orderOf(*m_context).client;
     return client ? client->imageUrl : QString();
+}
+
+QString WidgetProfileImageState::imageSource() const {
+    const QString url = imageUrl();
+    return ServiceDishImages::isWebAddress(QUrl(url)) ? ServiceDishImages::pictureSource(url) : QString();
 }

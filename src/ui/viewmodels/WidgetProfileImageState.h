@@ -14,6 +14,9 @@ class WidgetProfileImageState : public ContextViewModel {
     QML_ELEMENT
     /** @brief The client's picture address; empty without one. */
     Q_PROPERTY(QString imageUrl READ imageUrl NOTIFY changed)
+    /** @brief What the image element loads for it: the plain picture source, web addresses only; empty
+     * for anything else. */
+    Q_PROPERTY(QString imageSource READ imageSource NOTIFY changed)
     /** @brief The design's placeholder picture; empty: the built-in tinted outline. */
     Q_PROPERTY(QString placeholderSource READ placeholderSource NOTIFY changed)
     /** @brief The built-in outline's asset path. */
@@ -27,6 +30,7 @@ public:
     // The built-in outline, also the local placeholder when the design names no neutral avatar.
     static QString defaultAsset() { return QStringLiteral("assets/images/profile_male.svg"); }
     QString imageUrl() const;
+    QString imageSource() const;
     QString placeholderSource() const { return m_placeholder; }
 
 Q_SIGNALS:

@@ -26,10 +26,7 @@ constexpr double nameToPrice = 10;
 constexpr double singleBottomGap = 14;
 
 QList<Recommendation> recommendations() {
-    const auto context = di.get<ServiceAppContext>().context();
-    if (!context || !context->order)
-        return {};
-    return context->order->loyalty.recommendations;
+    return di.get<ServiceAppContext>().getRecommendations();
 }
 
 QString sizeText(const Recommendation& dish) {
@@ -200,8 +197,8 @@ QString WidgetPromoBarState::webPicture(const QString& url) {
 
 void WidgetPromoBarState::onPromotionImageFailed(const QString& url, const QString& error) {
     logE(QStringLiteral("Failed show %1").arg(url), error);
-    if (!di.get<ServiceAppContext>().addFailedImageUrl(url))
-        return;
+    // The picture source may have counted the failure already, with its cause.
+    di.get<ServiceAppContext>().addFailedImageUrl(url);
     // Not while the view is still handling the picture's status.
     QTimer::singleShot(0, this, [] { di.get<ToolsEventBus>().post(EventAppContextChanged()); });
 }
@@ -237,27 +234,6 @@ QVariant WidgetPromoBarState::data(const QModelIndex& index, int role) const {
     default:
         return {};
     }
-}
-
-QVariantList WidgetPromoBarState::pictures() const {
-    const auto picture = [](const QString& source, double width) {
-        return QVariantMap{{QStringLiteral("source"), source}, {QStringLiteral("width"), width}};
-    };
-    QVariantList promotions;
-    QVariantList dishes;
-    // Before the bar has its size no width is known yet.
-    if (m_dishArea.isEmpty())
-        return {};
-    for (const PromoBarPage& page : m_pages) {
-        if (page.promotion && !webPicture(page.promotion->imageUrl).isEmpty())
-            promotions.append(
-                picture(ServiceDishImages::pictureSource(page.promotion->imageUrl), m_dishArea.width()));
-        const QList<QRectF> cards = cardRects(int(page.recommendations.size()), m_dishArea);
-        for (qsizetype i = 0; i < cards.size(); ++i)
-            if (const QString& url = page.recommendations[i].imageUrl; !webPicture(url).isEmpty())
-                dishes.append(picture(QStringLiteral("image://dish/") + url, cards[i].width()));
-    }
-    return promotions + dishes;
 }
 
 QVariantMap WidgetPromoBarState::pageAt(int row) const {

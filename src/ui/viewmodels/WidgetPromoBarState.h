@@ -50,9 +50,6 @@ public:
     // promotions) with the context change announced next.
     Q_INVOKABLE void onPromotionImageFailed(const QString& url, const QString& error);
 
-    // Every picture of the bar, to be loaded ahead at the width it is shown, as {source, width}: the
-    // promotions' as wide as the page, the dishes' (through the dish picture source) as their cards.
-    Q_INVOKABLE QVariantList pictures() const;
     // The roles of one page by name (an endless pager shows page p mod count).
     Q_INVOKABLE QVariantMap pageAt(int row) const;
 

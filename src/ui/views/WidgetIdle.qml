@@ -35,6 +35,10 @@ WidgetAppScaffold {
             height: pager.height
             visible: pager.inView(page)
             source: idleState.source(url)
+            // Decoded at the page's size; the pager keeps the pages beside the shown one, so the
+            // next picture is ready before it turns in, and no other is held.
+            sourceSize.width: Math.max(1, Math.round(pager.width))
+            sourceSize.height: Math.max(1, Math.round(pager.height))
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
             onStatusChanged: if (status === Image.Error) idleState.onPageImageError(url, "the picture did not load")
@@ -46,16 +50,5 @@ WidgetAppScaffold {
         anchors.bottomMargin: look.indicatorMargin
         count: pager.count
         currentIndex: pager.currentIndex
-    }
-    // Every picture is loaded ahead, so the carousel turns without visible loading.
-    Repeater {
-        model: idleState.images
-        delegate: Image {
-            required property string modelData
-            visible: false
-            source: idleState.source(modelData)
-            asynchronous: true
-            onStatusChanged: if (status === Image.Error) idleState.onPreloadError(modelData, "the picture did not load")
-        }
     }
 }

@@ -48,7 +48,10 @@ Item {
         id: picture
         objectName: "picture"
         anchors.fill: parent
-        source: profileState.imageUrl
+        // Web pictures only, through the picture source's bounds, decoded at the circle's size.
+        source: profileState.imageSource
+        sourceSize.width: Math.max(1, Math.round(width))
+        sourceSize.height: Math.max(1, Math.round(height))
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
     }

@@ -94,16 +94,4 @@ Item {
         count: pager.count
         currentIndex: pager.currentIndex
     }
-    // Every picture is loaded ahead, so the bar turns without visible loading; decoded at the width
-    // it is shown, it is the very picture the page then shows.
-    Repeater {
-        model: (barState.revision, barState.dishArea, barState.pictures())
-        delegate: Image {
-            required property var modelData
-            visible: false
-            source: modelData.source
-            sourceSize.width: Math.max(1, Math.round(modelData.width))
-            asynchronous: true
-        }
-    }
 }

@@ -60,8 +60,9 @@ Rectangle {
             fillMode: Design.isProductImageRectangle ? Image.PreserveAspectCrop : Image.Stretch
             visible: status === Image.Ready
             source: cardState.imageSource
-            // At the card's width, as the bar loads it ahead.
+            // At the box's size.
             sourceSize.width: Math.max(1, Math.round(card.width))
+            sourceSize.height: Math.max(1, Math.round(pictureBox.height))
             asynchronous: true
             onStatusChanged: if (status === Image.Error) card.imageFailed = true
         }

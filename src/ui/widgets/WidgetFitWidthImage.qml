@@ -6,7 +6,7 @@ Item {
     id: box
     property alias source: picture.source
     property alias status: picture.status
-    // The width the picture is decoded at.
+    // The width the picture is decoded at; its height is the box's.
     property real decodeWidth: box.width
     clip: true
 
@@ -16,6 +16,7 @@ Item {
         height: implicitWidth > 0 ? width * implicitHeight / implicitWidth : 0
         anchors.bottom: parent.bottom
         sourceSize.width: Math.max(1, Math.round(box.decodeWidth))
+        sourceSize.height: Math.max(1, Math.round(box.height))
         asynchronous: true
         cache: true
     }

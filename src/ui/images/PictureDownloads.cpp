@@ -77,9 +77,21 @@ void PictureDownloads::cancel(PictureWait* wait) {
 }
 
 void PictureDownloads::abortIfUnwanted(const std::shared_ptr<Transfer>& transfer) {
-    transfer->waiters.removeAll(nullptr);
-    if (transfer->waiters.isEmpty())
-        abort(transfer, PictureFailure::cancelled);
+    transfer->waiters.removeIf([](const QPointer<PictureWait>& wait) { return wait.isNull(); });
+    if (!transfer->waiters.isEmpty() || transfer->unwanted)
+        return;
+    // A view rebuilt drops its load and asks again a moment later: it joins this transfer then.
+    transfer->unwanted = true;
+    const std::weak_ptr<Transfer> weak = transfer;
+    QTimer::singleShot(unwantedGrace, this, [this, weak] {
+        const auto transfer = weak.lock();
+        if (!transfer)
+            return;
+        transfer->unwanted = false;
+        transfer->waiters.removeIf([](const QPointer<PictureWait>& wait) { return wait.isNull(); });
+        if (transfer->waiters.isEmpty())
+            abort(transfer, PictureFailure::cancelled);
+    });
 }
 
 void PictureDownloads::start(const std::shared_ptr<Transfer>& transfer) {

@@ -51,8 +51,8 @@ private:
 // The picture downloads of the UI thread: one transfer per address however many wait for it, and
 // one outcome for all its waiters. A transfer is bounded in time and in bytes (counted as they are
 // read out of a small read buffer, so it never passes the bound by more than one read), ends when no
-// one waits any more, and its failure is reported once, through `onFailure`, for the back-off that
-// `isHidden` then answers: an address hidden there fails at once, without a request.
+// one waits any more (after a short grace), and its failure is reported once, through `onFailure`, for the
+// back-off that `isHidden` then answers: an address hidden there fails at once, without a request.
 class PictureDownloads : public QObject {
     Q_OBJECT
 
@@ -65,6 +65,8 @@ public:
     };
     // Bytes read from the reply at a time: the transfer's overshoot past `maxBytes` at most.
     static constexpr qint64 readBufferBytes = 64 * 1024;
+    // How long a transfer nobody waits for any more goes on, for a waiter that comes back.
+    static constexpr std::chrono::milliseconds unwantedGrace{1000};
 
     PictureDownloads(QNetworkAccessManager& network, Bounds bounds, QObject* parent = nullptr);
     ~PictureDownloads() override;
@@ -87,6 +89,8 @@ private:
         QByteArray body;
         QList<QPointer<PictureWait>> waiters;
         PictureFailure abortedFor = PictureFailure::none;
+        // Nobody waits; it ends after the grace unless someone comes.
+        bool unwanted = false;
     };
     void start(const std::shared_ptr<Transfer>& transfer);
     // Takes what the read buffer holds and counts it against the bound.

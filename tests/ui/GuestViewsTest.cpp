@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QFont>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 using namespace std::chrono_literals;
 
@@ -130,6 +132,83 @@ TEST_F(GuestViewsTest, AfterTheIdleViewANewOrdersFiguresShowAtOnce) {
             << name.toStdString();
     }
     EXPECT_NE(item(QStringLiteral("bonusCounter"))->property("value").toDouble(), 0);
+}
+
+// Without idle pictures the order view stays on screen from one guest to the next: its counters
+// count within one order, and the next guest's figures show from the first frame that shows them,
+// whether the order came straight after the last one or after the order closed.
+TEST_F(GuestViewsTest, TheNextGuestNeverSeesAFigureOfThePreviousOne) {
+    const auto order = [](const char* id, int cost, int discount, int earned) {
+        const Json line{{"itemType", 1},
+                        {"primary", {{"name", "Блюдо"}, {"quantity", 1}, {"price", cost}, {"cost", cost}}}};
+        return Json{
+            {"orderOpened", true},
+            {"currentIikoScreen", "OrderEditScreen"},
+            {"roundingRule", "None"},
+            {"order",
+             {{"id", id},
+              {"orderItems", Json::array({line})},
+              {"discountAmount", discount},
+              {"status", "New"},
+              {"loyalty",
+               {{"orderPointsEarned", earned}, {"bonusEarnEnabled", true}, {"loyaltyEnabled", true}}}}}};
+    };
+    const QStringList counters{QStringLiteral("discountCounter"), QStringLiteral("totalCounter"),
+                               QStringLiteral("bonusCounter")};
+    // Every counter's figure on each frame drawn.
+    std::vector<std::map<QString, double>> frames;
+    const auto record = [&] {
+        std::map<QString, double> frame;
+        for (const QString& name : counters)
+            if (const QQuickItem* counter = item(name))
+                frame[name] = counter->property("shown").toDouble();
+        frames.push_back(std::move(frame));
+    };
+    const auto totalShown = [&] {
+        return item(QStringLiteral("totalCounter"))->property("shown").toDouble();
+    };
+    const auto show = [](const Json& context) { applyContext(AppContext::fromJson(JsonReader(context))); };
+    const Json closed{{"orderOpened", false}, {"currentIikoScreen", "MainScreen"}};
+
+    struct Case {
+        const char* what;
+        bool closedBetween;
+    };
+    for (const Case& c : {Case{"straight after", false}, Case{"after the order closed", true}}) {
+        SCOPED_TRACE(c.what);
+        show(order("a", 5000, 100, 250));
+        if (!m_window)
+            showAppShell();
+        ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("totalCounter")) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return totalShown() == 4900; }, 10s));
+        QTest::qWait(50); // the next context comes in a later turn of the event loop, as from the till
+        // Within one order a changed figure counts: frames in between show figures of neither end.
+        frames.clear();
+        const auto connection = QObject::connect(m_window.get(), &QQuickWindow::frameSwapped, record);
+        show(order("a", 5000, 200, 250));
+        ASSERT_TRUE(waitUntil([&] { return totalShown() == 4800; }, 10s));
+        EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](auto& frame) {
+            return frame[QStringLiteral("totalCounter")] < 4900 &&
+                   frame[QStringLiteral("totalCounter")] > 4800;
+        }));
+
+        if (c.closedBetween) {
+            show(closed);
+            QTest::qWait(100);
+        }
+        frames.clear();
+        show(order(c.closedBetween ? "c" : "b", 300, 0, 15));
+        QTest::qWait(600);
+        QObject::disconnect(connection);
+        ASSERT_FALSE(frames.empty());
+        for (const auto& frame : frames) {
+            EXPECT_EQ(frame.at(QStringLiteral("totalCounter")), 300);
+            EXPECT_EQ(frame.at(QStringLiteral("discountCounter")), 0);
+            EXPECT_EQ(frame.at(QStringLiteral("bonusCounter")), 15);
+        }
+        EXPECT_EQ(item(QStringLiteral("totalCounter"))->property("text").toString(),
+                  QStringLiteral("300 ₽"));
+    }
 }
 
 TEST_F(GuestViewsTest, NamesAreShownAsTypedAndNeverFetchAnything) {

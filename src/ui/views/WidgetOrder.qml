@@ -231,6 +231,7 @@ Item {
                     anchors.rightMargin: DisplayScale.w(15)
                     anchors.bottom: parent.bottom
                     value: orderState.bonusPoints
+                    orderKey: orderState.orderKey
                     prefix: orderState.bonusPrefix
                     separator: " "
                     textStyle: look.promoFigureStyle

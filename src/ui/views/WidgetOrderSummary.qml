@@ -84,6 +84,7 @@ Column {
             WidgetAnimatedCounter {
                 objectName: "discountCounter"
                 value: summaryState.discountValue
+                orderKey: summaryState.orderKey
                 precision: summaryState.discountPrecision
                 prefix: summaryState.discountPrefix
                 separator: " "
@@ -133,6 +134,7 @@ Column {
             objectName: "totalCounter"
             anchors.right: parent.right
             value: summaryState.totalValue
+            orderKey: summaryState.orderKey
             precision: summaryState.totalPrecision
             suffix: summaryState.currency
             separator: "."

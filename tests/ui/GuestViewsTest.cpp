@@ -370,16 +370,19 @@ TEST_F(GuestViewsTest, ThePaymentCardWhilePayingAndOncePaidInEveryDesign) {
     }
 }
 
-// A colour that a design file gives a role wins over the readable counterpart. Modern dark draws the
-// order lines in colorBasicF0F0F0 (#202020), which does not read on the order panel (#490606) and
-// gives way there to the light text role; a brand that sets it ("basic_1") keeps its colour, set
-// through "color_styles" or through the preset object alike.
+// A colour that a design file gives a role wins over the readable counterpart, down to a floor.
+// Modern dark draws the order lines in colorBasicF0F0F0 (#202020), which does not read on the order
+// panel (#490606) and gives way there to the light text role; a brand that sets it ("basic_1") keeps
+// its colour, set through "color_styles" or through the preset object alike, where it reads at 1.5:1
+// at least (#5A5A5A: 2.3:1); one that cannot be told from the panel (#5A2020: 1.2:1) gives way too.
 TEST_F(GuestViewsTest, ARoleSetInTheDesignFileKeepsTheBrandsColour) {
     const Json modernDark{{"preset", "modern"}, {"color_theme", "dark"}};
     Json styles = modernDark;
-    styles["color_styles"] = {{"basic_1", "#5A2020"}};
+    styles["color_styles"] = {{"basic_1", "#5A5A5A"}};
     Json presetObject = modernDark;
-    presetObject["design_config_modern"] = {{"basic_1", "#5A2020"}};
+    presetObject["design_config_modern"] = {{"basic_1", "#5A5A5A"}};
+    Json belowTheFloor = modernDark;
+    belowTheFloor["color_styles"] = {{"basic_1", "#5A2020"}};
     const struct {
         const char* how;
         Json design;
@@ -387,8 +390,9 @@ TEST_F(GuestViewsTest, ARoleSetInTheDesignFileKeepsTheBrandsColour) {
         QColor lineColour;
     } cases[] = {
         {"the theme alone", modernDark, {}, QColor(0xF0F0F0)},
-        {"color_styles", styles, {QStringLiteral("colorBasicF0F0F0")}, QColor(0x5A2020)},
-        {"the preset object", presetObject, {QStringLiteral("colorBasicF0F0F0")}, QColor(0x5A2020)},
+        {"color_styles", styles, {QStringLiteral("colorBasicF0F0F0")}, QColor(0x5A5A5A)},
+        {"the preset object", presetObject, {QStringLiteral("colorBasicF0F0F0")}, QColor(0x5A5A5A)},
+        {"below the floor", belowTheFloor, {QStringLiteral("colorBasicF0F0F0")}, QColor(0xF0F0F0)},
     };
     setContext(QStringLiteral("order_loyalty_client.json"));
     for (const auto& c : cases) {

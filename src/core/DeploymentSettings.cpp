@@ -35,6 +35,8 @@ const std::vector<DeploymentSettings::KeyInfo>& DeploymentSettings::keys() {
         {Key::pictureMaxBytes, "picture_max_bytes", "GS_PICTURE_MAX_BYTES", false},
         {Key::pictureCacheBytes, "picture_cache_bytes", "GS_PICTURE_CACHE_BYTES", false},
         {Key::renderer, "renderer", "GS_RENDERER", false},
+        {Key::amqpTls, "amqp_tls", "GS_AMQP_TLS", false},
+        {Key::amqpCaFile, "amqp_ca_file", "GS_AMQP_CA_FILE", false},
     };
     return list;
 }
@@ -75,6 +77,7 @@ DeploymentSettings DeploymentSettings::load(const QString& path) {
     }
     settings.checkChoice(Key::credentialStore, {QStringLiteral("keyring"), QStringLiteral("file")});
     settings.checkChoice(Key::renderer, {QStringLiteral("opengl"), QStringLiteral("software")});
+    settings.checkChoice(Key::amqpTls, {QStringLiteral("on"), QStringLiteral("off")});
     return settings;
 }
 

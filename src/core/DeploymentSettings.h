@@ -38,6 +38,8 @@ public:
         pictureMaxBytes,
         pictureCacheBytes,
         renderer,
+        amqpTls,
+        amqpCaFile,
     };
 
     struct KeyInfo {

@@ -38,6 +38,8 @@ protected:
         timings->subscribeDeadline = 150ms;
         timings->pingDeadline = 60ms;
         timings->subscriptionTimerPeriod = 1h;
+        // The recoveries here reach no broker: none is tried again within a test.
+        timings->recoveryBackOff = {1h};
         registerLink(timings);
     }
     // Answers a created task with `created`, then each read of it from `reads` in turn (the last repeats).

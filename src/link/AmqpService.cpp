@@ -226,6 +226,11 @@ void AmqpService::drainInbox() {
         QMetaObject::invokeMethod(this, &AmqpService::drainInbox, Qt::QueuedConnection);
 }
 
+void AmqpService::lose(const QString& message) {
+    m_open = false;
+    fail(message);
+}
+
 void AmqpService::fail(const QString& message) {
     qDebug().noquote() << " [*] Исключение AMQP" << message;
     post([this, message] { Q_EMIT error(message); });
@@ -462,10 +467,8 @@ void AmqpService::sendHeartbeatIfDue() {
     heartbeat.frame_type = AMQP_FRAME_HEARTBEAT;
     heartbeat.channel = 0;
     const int status = amqp_send_frame(state(m_connection), &heartbeat);
-    if (status != AMQP_STATUS_OK) {
-        m_open = false;
-        fail(QString::fromUtf8(amqp_error_string2(status)));
-    }
+    if (status != AMQP_STATUS_OK)
+        lose(describeStatus(status));
 }
 
 int AmqpService::nextFrame(amqp_frame_t& frame, std::chrono::milliseconds timeout) {
@@ -485,8 +488,7 @@ void AmqpService::pump() {
     if (status == AMQP_STATUS_TIMEOUT)
         return;
     if (status != AMQP_STATUS_OK) {
-        m_open = false;
-        fail(describeStatus(status));
+        lose(describeStatus(status));
         return;
     }
     if (frame.frame_type == AMQP_FRAME_METHOD && frame.payload.method.id == AMQP_BASIC_DELIVER_METHOD)
@@ -507,8 +509,7 @@ void AmqpService::readDelivery(const amqp_frame_t& method) {
             if (status == AMQP_STATUS_TIMEOUT)
                 continue;
             if (status != AMQP_STATUS_OK) {
-                m_open = false;
-                fail(describeStatus(status));
+                lose(describeStatus(status));
                 return false;
             }
             if (frame.frame_type == AMQP_FRAME_METHOD) {
@@ -523,8 +524,7 @@ void AmqpService::readDelivery(const amqp_frame_t& method) {
     if (!nextOfDelivery())
         return;
     if (frame.frame_type != AMQP_FRAME_HEADER) {
-        m_open = false;
-        fail(describeStatus(AMQP_STATUS_UNEXPECTED_STATE));
+        lose(describeStatus(AMQP_STATUS_UNEXPECTED_STATE));
         return;
     }
     const qsizetype size = qsizetype(
@@ -537,8 +537,7 @@ void AmqpService::readDelivery(const amqp_frame_t& method) {
         if (!nextOfDelivery())
             return;
         if (frame.frame_type != AMQP_FRAME_BODY) {
-            m_open = false;
-            fail(describeStatus(AMQP_STATUS_UNEXPECTED_STATE));
+            lose(describeStatus(AMQP_STATUS_UNEXPECTED_STATE));
             return;
         }
         const amqp_bytes_t& fragment = frame.payload.body_fragment;
@@ -575,8 +574,7 @@ void AmqpService::handleFrame(const amqp_frame_t& frame) {
                                    .arg(AmqpReply::text(close->reply_text));
         amqp_channel_close_ok_t ok{};
         amqp_send_method(connection, frame.channel, AMQP_CHANNEL_CLOSE_OK_METHOD, &ok);
-        m_open = false;
-        fail(reason);
+        lose(reason);
         return;
     }
     case AMQP_CONNECTION_CLOSE_METHOD: {
@@ -586,8 +584,7 @@ void AmqpService::handleFrame(const amqp_frame_t& frame) {
                                    .arg(AmqpReply::text(close->reply_text));
         amqp_connection_close_ok_t ok{};
         amqp_send_method(connection, 0, AMQP_CONNECTION_CLOSE_OK_METHOD, &ok);
-        m_open = false;
-        fail(reason);
+        lose(reason);
         return;
     }
     default:

@@ -154,6 +154,8 @@ private:
     bool waitForRoom();
     void sendHeartbeatIfDue();
     void fail(const QString& message);
+    // The open connection is lost.
+    void lose(const QString& message);
     void stopWorker();
 
     const Settings m_settings;

@@ -25,6 +25,8 @@ struct LinkTimings {
     ms amqpStartMargin{10000};
     // The waits between recoveries that leave nothing consuming; the last one repeats.
     std::vector<ms> recoveryBackOff{ms(1000), ms(2000), ms(4000), ms(8000), ms(16000), ms(30000)};
+    // Meanwhile, how often a broker that could not be reached is asked whether it answers again.
+    ms recoveryProbePeriod{2000};
     // How long messages are handled at a stretch before the event loop may draw a frame.
     ms amqpInboxSlice{8};
     ms reorderWindow{10000};

@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTimer>
 
 namespace {
@@ -288,6 +289,7 @@ QCoro::Task<void> ServiceRabbit::stopListen() {
     health().markRabbitDisconnected();
     ++m_listenGeneration;
     m_retryTimer.reset();
+    stopWatchingBroker();
     std::unique_ptr<AmqpService> starting = std::move(m_starting);
     std::unique_ptr<AmqpService> client = std::move(m_client);
     m_isConnected = false;
@@ -351,6 +353,46 @@ void ServiceRabbit::retryLater() {
                          [this] { launchGuarded(recoverConnection()); });
     }
     m_retryTimer->start(delay);
+    watchBroker();
+}
+
+// While the back-off waits, a broker that could not be reached is asked every probe period whether it
+// answers again (a TCP connection, nothing more): the recovery then runs at once. A broker that
+// answers at the first probe was not what failed, and the back-off alone goes on.
+void ServiceRabbit::watchBroker() {
+    stopWatchingBroker();
+    if (!m_config)
+        return;
+    m_probeTimer = std::make_unique<QTimer>();
+    QObject::connect(m_probeTimer.get(), &QTimer::timeout, this, [this] { probeBroker(); });
+    m_probeTimer->start(LinkTimings::current().recoveryProbePeriod);
+    probeBroker();
+}
+
+void ServiceRabbit::probeBroker() {
+    if (m_probe) // no answer within a period: down as well
+        m_brokerWasDown = true;
+    m_probe = std::make_unique<QTcpSocket>();
+    QObject::connect(m_probe.get(), &QTcpSocket::errorOccurred, this, [this] { m_brokerWasDown = true; });
+    QObject::connect(m_probe.get(), &QTcpSocket::connected, this, [this] {
+        const bool wasDown = m_brokerWasDown;
+        stopWatchingBroker();
+        if (!wasDown)
+            return;
+        logI(QStringLiteral("Rabbit: брокер снова отвечает, восстановление сразу"));
+        launchGuarded(recoverConnection());
+    });
+    m_probe->connectToHost(m_config->host, quint16(AmqpService::parsePort(m_config->port)));
+}
+
+void ServiceRabbit::stopWatchingBroker() {
+    m_probeTimer.reset();
+    if (m_probe) {
+        m_probe->disconnect(this);
+        m_probe->abort();
+        m_probe.release()->deleteLater(); // its signal may be what brought us here
+    }
+    m_brokerWasDown = false;
 }
 
 QCoro::Task<void> ServiceRabbit::recoverConnection() {
@@ -359,6 +401,7 @@ QCoro::Task<void> ServiceRabbit::recoverConnection() {
     m_isRecovering = true;
     if (m_retryTimer)
         m_retryTimer->stop();
+    stopWatchingBroker();
     logI(QStringLiteral("Rabbit recoverConnection: HTTP connect + subscribe"));
     QPointer<ServiceRabbit> self(this);
     // The registration comes first and the listener keeps consuming meanwhile: a registration that
@@ -628,6 +671,7 @@ void ServiceRabbit::applyContext(const CreateTaskData& task) {
 void ServiceRabbit::onDispose() {
     m_isDisposed = true;
     m_retryTimer.reset();
+    stopWatchingBroker();
     if (const auto attempt = std::exchange(m_attempt, nullptr))
         attempt->settle(std::make_exception_ptr(StartError("Rabbit startListen: прерван остановкой")));
     logI(

@@ -14,6 +14,7 @@
 #include <optional>
 
 class QTimer;
+class QTcpSocket;
 
 // Owns the listening on the guest screen's queue: (re)connects with the broker account that
 // registration returned, consumes the queue and hands every message to the message filter.
@@ -84,6 +85,9 @@ private:
     // The consumer's connection or the consumer itself is gone, not by our own stop.
     void onLost();
     void retryLater();
+    void watchBroker();
+    void probeBroker();
+    void stopWatchingBroker();
     void closeLater(std::unique_ptr<AmqpService> client);
     static QCoro::Task<void> closeClient(std::unique_ptr<AmqpService> client);
     void onSuperseded(int count);
@@ -98,6 +102,9 @@ private:
     std::shared_ptr<Attempt> m_attempt;      // the outcome of that start
     std::unique_ptr<QTimer> m_retryTimer;
     int m_retries = 0;
+    std::unique_ptr<QTimer> m_probeTimer;
+    std::unique_ptr<QTcpSocket> m_probe;
+    bool m_brokerWasDown = false;
     // The "created_at" of the newest context in turn that an inbox has taken, in microseconds since
     // the epoch; its readers run on the AMQP workers.
     static constexpr std::int64_t noneSeen = std::numeric_limits<std::int64_t>::min();

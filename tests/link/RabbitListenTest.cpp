@@ -72,9 +72,11 @@ TEST_F(RabbitListenTest, ALostBrokerIsADisconnectAndRecoveryConsumesAgain) {
     EXPECT_TRUE(waitUntil([] { return di.get<ServiceRabbit>().isConnected(); }, 60s));
     Broker::publish(queue, contextMessage(QStringLiteral("After")));
     EXPECT_TRUE(shows(QStringLiteral("After")));
-    EXPECT_GE(di.get<ServiceConnectionHealth>().counters().subscribeSuccessesBySource.count(
-                  QStringLiteral("rabbit_reconnect")),
-              1);
+    // The recovery ends with the subscription.
+    EXPECT_TRUE(waitUntil([] {
+        return di.get<ServiceConnectionHealth>().counters().subscribeSuccessesBySource.count(
+                   QStringLiteral("rabbit_reconnect")) >= 1;
+    }));
 }
 
 // Hostile bodies: each is refused with one bounded log line, nothing else is disturbed, and the next

@@ -132,7 +132,8 @@ TEST_F(RabbitRecoveryTest, AFrozenPathIsNoticedAndRecoveredAtOnce) {
         [&] { return di.get<ServiceConnectionHealth>().counters().rabbitConnects > connects; }, 20s));
     // The broker drops the frozen consumer once it misses the screen's heartbeats: what it still
     // handed to that one is what the recovery's subscription makes up for.
-    EXPECT_TRUE(waitUntil([&] { return Broker::consumers(queue) == 1; }, 30s));
+    EXPECT_TRUE(waitUntil(
+        [&] { return di.get<ServiceRabbit>().isConnected() && Broker::consumers(queue) == 1; }, 30s));
     EXPECT_TRUE(listensAgain(QStringLiteral("After")));
 }
 
@@ -154,4 +155,27 @@ TEST_F(RabbitRecoveryTest, ARecoveryThatLeavesNothingListeningIsRetriedWithBackO
     const int retries = int(logLines().filter(QStringLiteral("Rabbit recoverConnection: повтор")).size());
     waitUntil([] { return false; }, 1s);
     EXPECT_EQ(logLines().filter(QStringLiteral("Rabbit recoverConnection: повтор")).size(), retries);
+}
+
+// A broker that could not be reached is recovered as soon as it answers again, not after the
+// back-off's wait.
+TEST_F(RabbitRecoveryTest, ABrokerThatAnswersAgainIsRecoveredAtOnce) {
+    timings->amqpConnectionAttempts = 1;
+    timings->recoveryBackOff = {1h};
+    timings->recoveryProbePeriod = 100ms;
+    int port = 0;
+    {
+        PassThrough reserved(Broker::port()); // a port nothing listens on once it is gone
+        port = reserved.port();
+    }
+    registerWithPort([&] { return port; });
+    auto& rabbit = di.get<ServiceRabbit>();
+    await(rabbit.recoverConnection());
+    ASSERT_FALSE(rabbit.isConnected());
+    ASSERT_TRUE(logContains(QStringLiteral("Rabbit recoverConnection: повтор через [3600000] мс")));
+    waitUntil([] { return false; }, 500ms);
+    EXPECT_FALSE(logContains(QStringLiteral("Rabbit: брокер снова отвечает")));
+    PassThrough path(Broker::port(), port);
+    EXPECT_TRUE(listensAgain(QStringLiteral("Answered")));
+    EXPECT_TRUE(logContains(QStringLiteral("Rabbit: брокер снова отвечает, восстановление сразу")));
 }

@@ -32,10 +32,12 @@ bool sendAll(int fd, const char* data, ssize_t size) {
 }
 } // namespace
 
-PassThrough::PassThrough(int targetPort)
+PassThrough::PassThrough(int targetPort, int listenPort)
     : m_targetPort(targetPort) {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback(0);
+    const int on = 1;
+    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in address = loopback(listenPort);
     if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(m_listener, 16) != 0 || ::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::runtime_error("the pass-through cannot listen");

@@ -9,7 +9,8 @@
 // byte of the connections it holds (nothing is closed or reset) while later connections pass.
 class PassThrough {
 public:
-    explicit PassThrough(int targetPort);
+    // On `listenPort`, or on a free one.
+    explicit PassThrough(int targetPort, int listenPort = 0);
     ~PassThrough();
     PassThrough(const PassThrough&) = delete;
     PassThrough& operator=(const PassThrough&) = delete;

@@ -1,5 +1,6 @@
 #include "ServiceDishImages.h"
 
+#include "CrashRecord.h"
 #include "EventDishImageLoaded.h"
 #include "Log.h"
 #include "NetworkImageCache.h"
@@ -80,6 +81,7 @@ QSize decodeSize(QSize size, QSize requested) {
 // Reads the picture from `bytes` on a worker: the `clip` of it when valid, scaled to fit
 // `requestedSize` (see decodeSize); pictures over the pixel limit are refused from their header.
 Decoded decode(const QByteArray& bytes, QRect clip, QSize requestedSize) {
+    CrashRecord::prepareThread();
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer);

@@ -357,7 +357,7 @@ void ServiceRabbit::retryLater() {
 }
 
 // While the back-off waits, a broker that could not be reached is asked every probe period whether it
-// answers again (a TCP connection, nothing more): the recovery then runs at once. A broker that
+// answers again (the protocol's greeting, nothing more): the recovery then runs at once. A broker that
 // answers at the first probe was not what failed, and the back-off alone goes on.
 void ServiceRabbit::watchBroker() {
     stopWatchingBroker();
@@ -373,8 +373,17 @@ void ServiceRabbit::probeBroker() {
     if (m_probe) // no answer within a period: down as well
         m_brokerWasDown = true;
     m_probe = std::make_unique<QTcpSocket>();
-    QObject::connect(m_probe.get(), &QTcpSocket::errorOccurred, this, [this] { m_brokerWasDown = true; });
-    QObject::connect(m_probe.get(), &QTcpSocket::connected, this, [this] {
+    QTcpSocket* probe = m_probe.get();
+    QObject::connect(probe, &QTcpSocket::errorOccurred, this, [this] { m_brokerWasDown = true; });
+    // The protocol header: a broker that runs answers with its first method frame (type 1); a path
+    // that accepts connections while the broker behind it is away closes without one.
+    QObject::connect(probe, &QTcpSocket::connected, this,
+                     [probe] { probe->write(QByteArrayLiteral("AMQP\x00\x00\x09\x01")); });
+    QObject::connect(probe, &QTcpSocket::readyRead, this, [this, probe] {
+        if (!probe->peek(1).startsWith('\x01')) {
+            m_brokerWasDown = true;
+            return;
+        }
         const bool wasDown = m_brokerWasDown;
         stopWatchingBroker();
         if (!wasDown)

@@ -194,7 +194,11 @@ int main(int argc, char** argv) {
     });
 
     // The stop waits for nothing: the retries of a broker that is down, or a handshake that stalls.
-    const auto stopTimed = [&](ScreenRig& rig, const char* what) {
+    // SIGTERM goes 1.5 s after the screen has said `awaited`.
+    const auto stopTimed = [&](ScreenRig& rig, const char* what, const QString& awaited, qint64 from) {
+        rig.runUntil([&] { return rig.screen().waitFor(QRegularExpression(awaited), from, 0ms).has_value(); },
+                     60s);
+        rig.runUntil([] { return false; }, 1500ms);
         QElapsedTimer stopping;
         stopping.start();
         ::kill(pid_t(rig.screen().pid()), SIGTERM);
@@ -211,15 +215,7 @@ int main(int argc, char** argv) {
     run("sigterm", [&](ScreenRig& rig, PassThrough&) {
         const qint64 from = rig.screen().lineCount();
         brokerCtl({QStringLiteral("stop_app")});
-        rig.runUntil(
-            [&] {
-                return rig.screen()
-                    .waitFor(QRegularExpression(QStringLiteral("recoverConnection: повтор")), from, 0ms)
-                    .has_value();
-            },
-            60s);
-        rig.runUntil([] { return false; }, 1500ms);
-        stopTimed(rig, "while the broker is stopped");
+        stopTimed(rig, "while the broker is stopped", QStringLiteral("recoverConnection: повтор"), from);
         brokerCtl({QStringLiteral("start_app")});
         brokerCtl({QStringLiteral("await_startup")});
     });
@@ -227,16 +223,8 @@ int main(int argc, char** argv) {
         // Every byte held, new connections too: the recovery's connection attempt stalls in its handshake.
         path.holdNew(true);
         path.holdExisting();
-        const qint64 from = rig.screen().lineCount();
-        rig.runUntil(
-            [&] {
-                return rig.screen()
-                    .waitFor(QRegularExpression(QStringLiteral("Rabbit startListen запрошен")), from, 0ms)
-                    .has_value();
-            },
-            60s);
-        rig.runUntil([] { return false; }, 1500ms);
-        stopTimed(rig, "during a stalled handshake");
+        stopTimed(rig, "during a stalled handshake", QStringLiteral("Rabbit startListen запрошен"),
+                  rig.screen().lineCount());
     });
     return failures == 0 ? 0 : 1;
 }

@@ -13,7 +13,6 @@
 #include "UnhandledErrors.h"
 
 #include <QCoro/QCoroSignal>
-#include <QCoro/QCoroTimer>
 #include <QDateTime>
 #include <QPointer>
 #include <QRegularExpression>
@@ -179,7 +178,9 @@ QCoro::Task<void> ServiceRabbit::start(RabbitMQConfig config) {
 
 QCoro::Task<void> ServiceRabbit::connectedAfterPause(std::shared_ptr<Attempt> attempt, int generation) {
     QPointer<ServiceRabbit> self(this);
-    co_await QCoro::sleepFor(LinkTimings::current().amqpConsumePause);
+    // The pause ends early when the start settles (a stop): nothing waits on past it.
+    const std::chrono::milliseconds pause = LinkTimings::current().amqpConsumePause;
+    co_await qCoro(attempt.get(), &Attempt::done, pause);
     if (!self || attempt->settled)
         co_return;
     if (generation != m_listenGeneration || !m_starting) {

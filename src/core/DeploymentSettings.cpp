@@ -36,6 +36,8 @@ const std::vector<DeploymentSettings::KeyInfo>& DeploymentSettings::keys() {
         {Key::pictureCacheBytes, "picture_cache_bytes", "GS_PICTURE_CACHE_BYTES", false},
         {Key::pictureMemoryBytes, "picture_memory_bytes", "GS_PICTURE_MEMORY_BYTES", false},
         {Key::renderer, "renderer", "GS_RENDERER", false},
+        {Key::amqpTls, "amqp_tls", "GS_AMQP_TLS", false},
+        {Key::amqpCaFile, "amqp_ca_file", "GS_AMQP_CA_FILE", false},
     };
     return list;
 }
@@ -76,6 +78,7 @@ DeploymentSettings DeploymentSettings::load(const QString& path) {
     }
     settings.checkChoice(Key::credentialStore, {QStringLiteral("keyring"), QStringLiteral("file")});
     settings.checkChoice(Key::renderer, {QStringLiteral("opengl"), QStringLiteral("software")});
+    settings.checkChoice(Key::amqpTls, {QStringLiteral("on"), QStringLiteral("off")});
     return settings;
 }
 

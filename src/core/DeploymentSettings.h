@@ -39,6 +39,8 @@ public:
         pictureCacheBytes,
         pictureMemoryBytes,
         renderer,
+        amqpTls,
+        amqpCaFile,
     };
 
     struct KeyInfo {

@@ -20,6 +20,30 @@ T get(simdjson::dom::element element) {
     return element.get<T>().value_unsafe(); // the caller has checked the type
 }
 
+// The library counts no level for an empty innermost container, so that its own bound (one above
+// ours) lets one level too many through there: the containers are counted again, as JsonReader
+// counts them. The library's bound keeps this recursion short.
+bool withinDepth(simdjson::dom::element element, int level) {
+    switch (element.type()) {
+    case element_type::OBJECT:
+        if (level > JsonReader::maxDepth)
+            return false;
+        for (const simdjson::dom::key_value_pair field : get<simdjson::dom::object>(element))
+            if (!withinDepth(field.value, level + 1))
+                return false;
+        return true;
+    case element_type::ARRAY:
+        if (level > JsonReader::maxDepth)
+            return false;
+        for (const simdjson::dom::element item : get<simdjson::dom::array>(element))
+            if (!withinDepth(item, level + 1))
+                return false;
+        return true;
+    default:
+        return true;
+    }
+}
+
 // At most `budget` values of `element` as a tree, texts cut to `textLimit` bytes.
 Json treeOf(simdjson::dom::element element, std::size_t& budget, std::size_t textLimit) {
     if (budget == 0)
@@ -65,10 +89,10 @@ JsonText::JsonText(std::string_view text, const QString& path)
     : m_path(path.toUtf8())
     , m_root({}, nullptr, std::string_view(m_path.constData(), std::size_t(m_path.size()))) {
     simdjson::dom::parser& parser = threadParser();
-    if (parser.capacity() == 0 && parser.allocate(64 * 1024, JsonReader::maxDepth))
+    if (parser.capacity() == 0 && parser.allocate(64 * 1024, JsonReader::maxDepth + 1))
         throw JsonDecodeError(QStringLiteral("not JSON: no memory for the reader"));
     const simdjson::error_code error = parser.parse(text.data(), text.size()).get(m_root.m_element);
-    if (error == simdjson::DEPTH_ERROR)
+    if (error == simdjson::DEPTH_ERROR || (!error && !withinDepth(m_root.m_element, 1)))
         throw JsonDecodeError(
             QStringLiteral("refused: nested deeper than %1 levels").arg(JsonReader::maxDepth));
     if (error)

@@ -1,6 +1,7 @@
 #include "AmqpService.h"
 
 #include "AmqpReply.h"
+#include "CrashRecord.h"
 
 #include <QCoro/QCoroFuture>
 #include <QDebug>
@@ -9,8 +10,19 @@
 #include <QPromise>
 #include <QRandomGenerator>
 #include <amqp.h>
+#include <amqp_ssl_socket.h>
 #include <amqp_tcp_socket.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <limits>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 constexpr amqp_channel_t channelId = 1;
@@ -36,6 +48,10 @@ bool moreWaiting(amqp_connection_state_t connection) {
 timeval toTimeval(std::chrono::milliseconds duration) {
     return timeval{long(duration.count() / 1000), long((duration.count() % 1000) * 1000)};
 }
+
+QString describeStatus(int status) {
+    return QString::fromUtf8(amqp_error_string2(status));
+}
 } // namespace
 
 int AmqpService::parsePort(const QString& text) {
@@ -55,10 +71,36 @@ QString AmqpService::makeConnectionName(const QString& componentKey) {
 
 AmqpService::AmqpService(Settings settings, QObject* parent)
     : QObject(parent)
-    , m_settings(std::move(settings)) {}
+    , m_settings(std::move(settings))
+    , m_wakeFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 AmqpService::~AmqpService() {
+    interrupt();
     stopWorker();
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
+}
+
+std::chrono::milliseconds AmqpService::longestOpening() const {
+    const int attempts = std::max(1, m_settings.connectionAttempts);
+    return attempts * (m_settings.connectTimeout + m_settings.rpcTimeout) +
+           (attempts - 1) * m_settings.attemptPause;
+}
+
+void AmqpService::interrupt() {
+    {
+        std::lock_guard lock(m_socketMutex);
+        m_closed = true;
+        // A handshake or a request waiting on the broker ends at once; an idle connection is closed
+        // in good order by the worker.
+        if (m_connecting && m_socket >= 0)
+            ::shutdown(m_socket, SHUT_RDWR);
+    }
+    if (m_wakeFd >= 0) {
+        const eventfd_t one = 1;
+        [[maybe_unused]] const auto written = ::write(m_wakeFd, &one, sizeof one);
+    }
+    m_wake.notify_all();
 }
 
 QString AmqpService::describe() const {
@@ -184,6 +226,11 @@ void AmqpService::drainInbox() {
         QMetaObject::invokeMethod(this, &AmqpService::drainInbox, Qt::QueuedConnection);
 }
 
+void AmqpService::lose(const QString& message) {
+    m_open = false;
+    fail(message);
+}
+
 void AmqpService::fail(const QString& message) {
     qDebug().noquote() << " [*] Исключение AMQP" << message;
     post([this, message] { Q_EMIT error(message); });
@@ -191,6 +238,7 @@ void AmqpService::fail(const QString& message) {
 }
 
 void AmqpService::run() {
+    CrashRecord::prepareThread();
     QString failure;
     if (open(failure)) {
         qDebug().noquote() << "\033[32m AMQP client Connected channel[" << channelId << "]\033[0m";
@@ -217,26 +265,113 @@ void AmqpService::run() {
         command(false);
 }
 
-bool AmqpService::open(QString& failure) {
+int AmqpService::connectSocket(QString& failure) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = AI_NUMERICSERV;
+    addrinfo* found = nullptr;
     const QByteArray host = m_settings.host.toUtf8();
-    for (int attempt = 1; attempt <= m_settings.connectionAttempts && !m_stopping; ++attempt) {
+    const QByteArray port = QByteArray::number(m_settings.port);
+    if (const int status = ::getaddrinfo(host.constData(), port.constData(), &hints, &found); status != 0) {
+        failure = QStringLiteral("connection failed: ") + QString::fromUtf8(::gai_strerror(status));
+        return -1;
+    }
+    int connectedSocket = -1;
+    for (addrinfo* address = found; address && connectedSocket < 0 && !m_closed; address = address->ai_next) {
+        const int fd = ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                                address->ai_protocol);
+        if (fd < 0)
+            continue;
+        int status = ::connect(fd, address->ai_addr, address->ai_addrlen);
+        if (status < 0 && errno == EINPROGRESS) {
+            // Waits for the connection or for `interrupt`, whichever comes first.
+            pollfd waits[2] = {{fd, POLLOUT, 0}, {m_wakeFd, POLLIN, 0}};
+            const int ready = ::poll(waits, 2, int(m_settings.connectTimeout.count()));
+            int error = ready == 0 ? ETIMEDOUT : 0;
+            socklen_t length = sizeof error;
+            if (ready > 0 && !(waits[1].revents & POLLIN))
+                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            status = ready > 0 && !(waits[1].revents & POLLIN) && error == 0 ? 0 : -1;
+            errno = error;
+        }
+        if (status == 0) {
+            const int on = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+            connectedSocket = fd;
+        } else {
+            failure = QStringLiteral("connection failed: ") + QString::fromLocal8Bit(::strerror(errno));
+            ::close(fd);
+        }
+    }
+    ::freeaddrinfo(found);
+    return connectedSocket;
+}
+
+bool AmqpService::open(QString& failure) {
+    const auto givenUp = [this] { return m_stopping || m_closed; };
+    for (int attempt = 1; attempt <= m_settings.connectionAttempts && !givenUp(); ++attempt) {
         if (attempt > 1) {
             std::unique_lock lock(m_mutex);
-            m_wake.wait_for(lock, m_settings.attemptPause, [this] { return bool(m_stopping); });
-            if (m_stopping)
-                return false;
+            m_wake.wait_for(lock, m_settings.attemptPause, givenUp);
+            if (givenUp())
+                break;
         }
         amqp_connection_state_t connection = amqp_new_connection();
-        amqp_socket_t* socket = amqp_tcp_socket_new(connection);
-        timeval connectTimeout{5, 0};
-        const int status =
-            amqp_socket_open_noblock(socket, host.constData(), m_settings.port, &connectTimeout);
-        if (status != AMQP_STATUS_OK) {
-            failure = QStringLiteral("connection failed: ") + QString::fromUtf8(amqp_error_string2(status));
+        m_connecting = true;
+        int fd = -1;
+        if (m_settings.tls) {
+            amqp_socket_t* socket = amqp_ssl_socket_new(connection);
+            const QByteArray caFile = m_settings.caFile.toLocal8Bit();
+            amqp_ssl_socket_set_verify_peer(socket, 1);
+            amqp_ssl_socket_set_verify_hostname(socket, 1);
+            int status =
+                socket ? amqp_ssl_socket_set_cacert(socket, caFile.constData()) : AMQP_STATUS_NO_MEMORY;
+            if (status != AMQP_STATUS_OK) {
+                failure = QStringLiteral("TLS: the CA file cannot be read: ") + m_settings.caFile;
+                amqp_destroy_connection(connection);
+                m_connecting = false;
+                return false; // another attempt reads the same file
+            }
+            // The TLS socket makes its own TCP connection, which only its time-out ends.
+            timeval connectTimeout = toTimeval(m_settings.connectTimeout);
+            const QByteArray host = m_settings.host.toUtf8();
+            status = amqp_socket_open_noblock(socket, host.constData(), m_settings.port, &connectTimeout);
+            const bool refused = status == AMQP_STATUS_SSL_CONNECTION_FAILED ||
+                                 status == AMQP_STATUS_SSL_ERROR ||
+                                 status == AMQP_STATUS_SSL_HOSTNAME_VERIFY_FAILED ||
+                                 status == AMQP_STATUS_SSL_PEER_VERIFY_FAILED;
+            if (refused) {
+                // The same certificate again would be refused the same way.
+                failure = QStringLiteral("TLS: the broker's certificate or host name was not verified "
+                                         "against ca[%1]: %2")
+                              .arg(m_settings.caFile, describeStatus(status));
+                amqp_destroy_connection(connection);
+                m_connecting = false;
+                return false;
+            }
+            if (status != AMQP_STATUS_OK)
+                failure = QStringLiteral("connection failed: ") + describeStatus(status);
+            else
+                fd = amqp_get_sockfd(connection);
+        } else {
+            fd = connectSocket(failure);
+            if (fd >= 0)
+                amqp_tcp_socket_set_sockfd(amqp_tcp_socket_new(connection), fd);
+        }
+        {
+            // From here on `interrupt` shuts the socket down, so that the handshake ends too.
+            std::lock_guard lock(m_socketMutex);
+            m_socket = fd;
+        }
+        if (fd < 0 || m_closed) {
+            std::lock_guard lock(m_socketMutex);
+            m_socket = -1;
             amqp_destroy_connection(connection);
+            m_connecting = false;
             continue;
         }
-        timeval rpcTimeout = toTimeval(std::chrono::seconds(10));
+        timeval rpcTimeout = toTimeval(m_settings.rpcTimeout);
         amqp_set_handshake_timeout(connection, &rpcTimeout);
         amqp_set_rpc_timeout(connection, &rpcTimeout);
 
@@ -264,6 +399,18 @@ bool AmqpService::open(QString& failure) {
             amqp_login_with_properties(connection, vhost.constData(), m_settings.channelMax,
                                        m_settings.frameMax, int(m_settings.heartbeat.count()), &properties,
                                        AMQP_SASL_METHOD_PLAIN, user.constData(), password.constData());
+        QString refusal;
+        if (login.reply_type == AMQP_RESPONSE_NORMAL) {
+            amqp_channel_open(connection, channelId);
+            refusal = AmqpReply::describe(amqp_get_rpc_reply(connection));
+        }
+        const bool opened = login.reply_type == AMQP_RESPONSE_NORMAL && refusal.isEmpty() && !m_closed;
+        {
+            std::lock_guard lock(m_socketMutex);
+            m_connecting = false;
+            if (!opened)
+                m_socket = -1;
+        }
         if (login.reply_type != AMQP_RESPONSE_NORMAL) {
             failure = AmqpReply::describe(login);
             amqp_destroy_connection(connection);
@@ -271,9 +418,8 @@ bool AmqpService::open(QString& failure) {
                 return false; // refused credentials or virtual host: another attempt cannot help
             continue;
         }
-        amqp_channel_open(connection, channelId);
-        failure = AmqpReply::describe(amqp_get_rpc_reply(connection));
-        if (!failure.isEmpty()) {
+        if (!opened) {
+            failure = refusal;
             amqp_destroy_connection(connection);
             return false;
         }
@@ -290,8 +436,12 @@ void AmqpService::runCommands() {
         std::lock_guard lock(m_mutex);
         commands.swap(m_commands);
     }
-    for (auto& command : commands)
+    for (auto& command : commands) {
+        // A request may wait on the broker for its time-out: `interrupt` may cut it short meanwhile.
+        m_connecting = m_open;
         command(m_open);
+        m_connecting = false;
+    }
 }
 
 bool AmqpService::waitForRoom() {
@@ -317,10 +467,14 @@ void AmqpService::sendHeartbeatIfDue() {
     heartbeat.frame_type = AMQP_FRAME_HEARTBEAT;
     heartbeat.channel = 0;
     const int status = amqp_send_frame(state(m_connection), &heartbeat);
-    if (status != AMQP_STATUS_OK) {
-        m_open = false;
-        fail(QString::fromUtf8(amqp_error_string2(status)));
-    }
+    if (status != AMQP_STATUS_OK)
+        lose(describeStatus(status));
+}
+
+int AmqpService::nextFrame(amqp_frame_t& frame, std::chrono::milliseconds timeout) {
+    timeval wait = toTimeval(timeout);
+    // The library sends and checks heartbeats while it waits here.
+    return amqp_simple_wait_frame_noblock(state(m_connection), &frame, &wait);
 }
 
 void AmqpService::pump() {
@@ -328,49 +482,86 @@ void AmqpService::pump() {
         sendHeartbeatIfDue();
         return;
     }
+    amqp_maybe_release_buffers(state(m_connection));
+    amqp_frame_t frame;
+    const int status = nextFrame(frame, pollPeriod);
+    if (status == AMQP_STATUS_TIMEOUT)
+        return;
+    if (status != AMQP_STATUS_OK) {
+        lose(describeStatus(status));
+        return;
+    }
+    if (frame.frame_type == AMQP_FRAME_METHOD && frame.payload.method.id == AMQP_BASIC_DELIVER_METHOD)
+        readDelivery(frame);
+    else
+        handleFrame(frame);
+}
+
+// A delivery frame by frame: the content header gives the body's size; a body over the limit is
+// dropped frame by frame as it comes, so that it never takes more than its first bytes and a frame.
+void AmqpService::readDelivery(const amqp_frame_t& method) {
     amqp_connection_state_t connection = state(m_connection);
-    amqp_maybe_release_buffers(connection);
-    amqp_envelope_t envelope;
-    timeval timeout = pollInterval;
-    const amqp_rpc_reply_t reply = amqp_consume_message(connection, &envelope, &timeout, 0);
-    if (reply.reply_type == AMQP_RESPONSE_NORMAL) {
-        const auto size = qsizetype(envelope.message.body.len);
-        const qsizetype kept = size > m_settings.maxBodyBytes
-                                   ? std::min(Settings::cutBodyPrefix, m_settings.maxBodyBytes)
-                                   : size;
-        Delivery delivery{QByteArray(static_cast<const char*>(envelope.message.body.bytes), kept),
-                          size,
-                          {},
-                          moreWaiting(connection)};
-        amqp_destroy_envelope(&envelope);
-        if (m_settings.read) {
-            try {
-                delivery.read = m_settings.read(delivery);
-            } catch (...) {
-                // left empty: the receiver reads the body itself
+    const amqp_channel_t channel = method.channel;
+    amqp_frame_t frame;
+    const auto nextOfDelivery = [&]() -> bool {
+        while (!m_stopping && !m_closed) {
+            const int status = nextFrame(frame, pollPeriod);
+            if (status == AMQP_STATUS_TIMEOUT)
+                continue;
+            if (status != AMQP_STATUS_OK) {
+                lose(describeStatus(status));
+                return false;
             }
+            if (frame.frame_type == AMQP_FRAME_METHOD) {
+                handleFrame(frame); // the broker closing the channel or the connection midway
+                return false;
+            }
+            if (frame.channel == channel)
+                return true;
         }
-        post(std::move(delivery));
+        return false;
+    };
+    if (!nextOfDelivery())
+        return;
+    if (frame.frame_type != AMQP_FRAME_HEADER) {
+        lose(describeStatus(AMQP_STATUS_UNEXPECTED_STATE));
         return;
     }
-    if (reply.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION && reply.library_error == AMQP_STATUS_TIMEOUT)
-        return;
-    if (reply.reply_type == AMQP_RESPONSE_LIBRARY_EXCEPTION &&
-        reply.library_error == AMQP_STATUS_UNEXPECTED_STATE) {
-        handleUnexpectedFrame();
-        return;
+    const qsizetype size = qsizetype(
+        std::min<std::uint64_t>(frame.payload.properties.body_size, std::numeric_limits<qsizetype>::max()));
+    const qsizetype kept =
+        size > m_settings.maxBodyBytes ? std::min(Settings::cutBodyPrefix, m_settings.maxBodyBytes) : size;
+    QByteArray body;
+    body.reserve(kept);
+    for (qsizetype received = 0; received < size;) {
+        if (!nextOfDelivery())
+            return;
+        if (frame.frame_type != AMQP_FRAME_BODY) {
+            lose(describeStatus(AMQP_STATUS_UNEXPECTED_STATE));
+            return;
+        }
+        const amqp_bytes_t& fragment = frame.payload.body_fragment;
+        const qsizetype room = kept - body.size();
+        if (room > 0)
+            body.append(static_cast<const char*>(fragment.bytes), std::min(room, qsizetype(fragment.len)));
+        received += qsizetype(fragment.len);
+        amqp_maybe_release_buffers_on_channel(connection, channel);
     }
-    m_open = false;
-    fail(AmqpReply::describe(reply));
+    Delivery delivery{body, size, {}, moreWaiting(connection)};
+    if (m_settings.read) {
+        try {
+            delivery.read = m_settings.read(delivery);
+        } catch (...) {
+            // left empty: the receiver reads the body itself
+        }
+    }
+    post(std::move(delivery));
 }
 
 // A frame other than a delivery: a cancelled consumer, or the broker closing the channel or connection.
-void AmqpService::handleUnexpectedFrame() {
+void AmqpService::handleFrame(const amqp_frame_t& frame) {
     amqp_connection_state_t connection = state(m_connection);
-    amqp_frame_t frame;
-    timeval immediately{0, 0};
-    if (amqp_simple_wait_frame_noblock(connection, &frame, &immediately) != AMQP_STATUS_OK ||
-        frame.frame_type != AMQP_FRAME_METHOD)
+    if (frame.frame_type != AMQP_FRAME_METHOD)
         return;
     switch (frame.payload.method.id) {
     case AMQP_BASIC_CANCEL_METHOD:
@@ -383,8 +574,7 @@ void AmqpService::handleUnexpectedFrame() {
                                    .arg(AmqpReply::text(close->reply_text));
         amqp_channel_close_ok_t ok{};
         amqp_send_method(connection, frame.channel, AMQP_CHANNEL_CLOSE_OK_METHOD, &ok);
-        m_open = false;
-        fail(reason);
+        lose(reason);
         return;
     }
     case AMQP_CONNECTION_CLOSE_METHOD: {
@@ -394,8 +584,7 @@ void AmqpService::handleUnexpectedFrame() {
                                    .arg(AmqpReply::text(close->reply_text));
         amqp_connection_close_ok_t ok{};
         amqp_send_method(connection, 0, AMQP_CONNECTION_CLOSE_OK_METHOD, &ok);
-        m_open = false;
-        fail(reason);
+        lose(reason);
         return;
     }
     default:
@@ -413,6 +602,10 @@ void AmqpService::shutdown() {
         amqp_set_rpc_timeout(connection, &quick);
         amqp_channel_close(connection, channelId, AMQP_REPLY_SUCCESS);
         amqp_connection_close(connection, AMQP_REPLY_SUCCESS);
+    }
+    {
+        std::lock_guard lock(m_socketMutex);
+        m_socket = -1;
     }
     amqp_destroy_connection(connection);
     m_connection = nullptr;
@@ -468,7 +661,8 @@ QCoro::Task<void> AmqpService::consume(QString queue, QString consumerTag) {
 QCoro::Task<void> AmqpService::close() {
     if (!m_thread.joinable())
         co_return;
-    m_closed = true; // outcomes of a connection being closed on purpose are not news
+    // Outcomes of a connection being closed on purpose are not news; an attempt in progress ends.
+    interrupt();
     try {
         const Command closeConnection = [this] {
             shutdown();

@@ -15,6 +15,8 @@
 #include <stdexcept>
 #include <thread>
 
+struct amqp_frame_t_;
+
 // The one AMQP 0-9-1 connection of the process. A worker thread owns the client library's
 // connection; everything it learns (connected, disconnected, errors, messages) reaches the
 // object's own thread as signals, in the order it happened, through a bounded inbox: that thread
@@ -56,14 +58,23 @@ public:
         QString connectionName;
         int connectionAttempts = 5;
         std::chrono::milliseconds attemptPause{1500};
+        // Per attempt: the TCP connect, then the protocol handshake and each later request.
+        std::chrono::milliseconds connectTimeout{5000};
+        std::chrono::milliseconds rpcTimeout{10000};
+        // The connection counts as lost after two heartbeat periods without a frame.
         std::chrono::seconds heartbeat{5};
+        // AMQP over TLS, the broker's certificate and host name verified against the CAs of `caFile`
+        // (by default the system's store).
+        bool tls = false;
+        QString caFile = QString::fromLatin1(systemCaFile);
         int frameMax = 4096;
         int channelMax = 0;
         int inboxCapacity = 32;
         // The inbox also stops taking messages once their bodies hold this many bytes (it always
         // takes one).
         qsizetype inboxBytes = 16 * 1024 * 1024;
-        // A larger body is not kept: the receiver gets its first `cutBodyPrefix` bytes and its size.
+        // A larger body is not kept: its frames are read and dropped as they come, and the receiver
+        // gets its first `cutBodyPrefix` bytes and its size.
         qsizetype maxBodyBytes = 4 * 1024 * 1024;
         static constexpr qsizetype cutBodyPrefix = 1024;
         // How long the object's thread handles news before it lets the event loop turn.
@@ -76,6 +87,11 @@ public:
         // with the inbox locked.
         std::function<Succession(const std::any& earlier, const std::any& next)> succession;
     };
+
+    // The system's certificate store as one file.
+    static constexpr const char* systemCaFile = "/etc/ssl/certs/ca-certificates.crt";
+    // The AMQP-over-TLS port.
+    static constexpr int tlsPort = 5671;
 
     // "port" as text: a decimal number, else the AMQP default.
     static int parsePort(const QString& text);
@@ -93,8 +109,11 @@ public:
     // Channel operations, run on the worker; they fail with the broker's error.
     QCoro::Task<void> declareQueuePassive(QString queue);
     QCoro::Task<void> consume(QString queue, QString consumerTag);
-    // Closes the channel and the connection; later outcomes are no longer signalled.
+    // Closes the channel and the connection; later outcomes are no longer signalled. Connection
+    // attempts in progress are given up at once.
     QCoro::Task<void> close();
+    // The longest a start can take: every connection attempt used up, with the pauses between them.
+    std::chrono::milliseconds longestOpening() const;
     QString describe() const;
 
 Q_SIGNALS:
@@ -113,9 +132,16 @@ private:
 
     void run();
     bool open(QString& failure);
+    // The TCP connection of one attempt; -1 with `failure` set when it failed or was given up.
+    int connectSocket(QString& failure);
     void runCommands();
     void pump();
-    void handleUnexpectedFrame();
+    // The next frame, waiting up to `timeout`; AMQP_STATUS_OK, AMQP_STATUS_TIMEOUT or a failure.
+    int nextFrame(amqp_frame_t_& frame, std::chrono::milliseconds timeout);
+    void readDelivery(const amqp_frame_t_& method);
+    void handleFrame(const amqp_frame_t_& frame);
+    // Wakes the worker out of a connection attempt: its socket is shut down, its waits end.
+    void interrupt();
     void shutdown();
     // Queues the command for the worker; it is copied before the first suspension.
     QCoro::Task<void> submit(const Command& command);
@@ -128,6 +154,8 @@ private:
     bool waitForRoom();
     void sendHeartbeatIfDue();
     void fail(const QString& message);
+    // The open connection is lost.
+    void lose(const QString& message);
     void stopWorker();
 
     const Settings m_settings;
@@ -152,6 +180,10 @@ private:
     std::chrono::steady_clock::time_point m_lastHeartbeat; // worker only
     std::atomic<bool> m_stopping{false};
     std::atomic<bool> m_closed{false};
-    void* m_connection = nullptr; // amqp_connection_state_t, worker only
-    bool m_open = false;          // worker only
+    std::mutex m_socketMutex;
+    int m_socket = -1;                     // the socket of the attempt in progress; m_socketMutex
+    int m_wakeFd = -1;                     // an eventfd that ends the worker's connect wait
+    std::atomic<bool> m_connecting{false}; // a connection attempt or a request waits on the broker
+    void* m_connection = nullptr;          // amqp_connection_state_t, worker only
+    bool m_open = false;                   // worker only
 };

@@ -13,10 +13,11 @@
 #include "UnhandledErrors.h"
 
 #include <QCoro/QCoroSignal>
-#include <QCoro/QCoroTimer>
 #include <QDateTime>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTcpSocket>
+#include <QTimer>
 
 namespace {
 const QString channelName = QStringLiteral("1");
@@ -65,15 +66,9 @@ QCoro::Task<void> ServiceRabbit::startListen(RabbitMQConfig config) {
     co_await m_pendingStart.run(work);
 }
 
-QCoro::Task<void> ServiceRabbit::start(RabbitMQConfig config) {
-    m_config = config;
-    logI(QStringLiteral("Rabbit startListen запрошен host[%1] port[%2] vhost[%3] user[%4]")
-             .arg(config.host, config.port, config.vhost, config.user));
-    ++m_listenGeneration;
-    co_await stopListen();
-    if (!m_isRecovering)
-        m_lastCreatedAt.reset();
-
+AmqpService::Settings ServiceRabbit::clientSettings(const RabbitMQConfig& config) const {
+    const auto& timings = LinkTimings::current();
+    const DeploymentSettings& deployment = di.get<Config>().settings();
     AmqpService::Settings settings;
     settings.host = config.host;
     settings.port = AmqpService::parsePort(config.port);
@@ -81,49 +76,117 @@ QCoro::Task<void> ServiceRabbit::start(RabbitMQConfig config) {
     settings.user = config.user;
     settings.password = config.password;
     settings.connectionName = AmqpService::makeConnectionName(di.get<Config>().componentKey());
-    settings.inboxSlice = LinkTimings::current().amqpInboxSlice;
+    settings.connectionAttempts = timings.amqpConnectionAttempts;
+    settings.attemptPause = timings.amqpAttemptPause;
+    settings.connectTimeout = timings.amqpConnectTimeout;
+    settings.rpcTimeout = timings.amqpRpcTimeout;
+    settings.heartbeat = std::chrono::seconds(timings.amqpHeartbeatSeconds);
+    settings.inboxSlice = timings.amqpInboxSlice;
     settings.maxBodyBytes =
-        di.get<Config>().settings().number(DeploymentSettings::Key::maxMessageBytes, settings.maxBodyBytes);
+        deployment.number(DeploymentSettings::Key::maxMessageBytes, settings.maxBodyBytes);
+    // TLS where the broker offers it on its own port, or where the installation asks for it; never a
+    // silent fall-back to plain TCP when it fails.
+    const QString tls = deployment.value(DeploymentSettings::Key::amqpTls).trimmed().toLower();
+    settings.tls = tls == u"on" || (tls != u"off" && settings.port == AmqpService::tlsPort);
+    if (const QString caFile = deployment.value(DeploymentSettings::Key::amqpCaFile); !caFile.isEmpty())
+        settings.caFile = caFile;
+    if (settings.tls)
+        logI(QStringLiteral("Rabbit: TLS, сертификат брокера проверяется по ca[%1]").arg(settings.caFile));
     // While more deliveries wait, a context is read for its envelope only: a newer one will most
     // likely supersede it before anything reads the rest.
     settings.read = [](const AmqpService::Delivery& delivery) {
         using enum CreateTaskData::Reading;
         return std::any(read(delivery.body, delivery.size, delivery.followed ? envelope : whole));
     };
-    settings.succession = [us = recipient()](const std::any& waiting, const std::any& next) {
+    settings.succession = [us = recipient(), newest = m_newestSeen](const std::any& waiting,
+                                                                    const std::any& next) {
         const auto* older = std::any_cast<Inbound>(&waiting);
         const auto* newer = std::any_cast<Inbound>(&next);
-        return older && newer ? succession(*older, *newer, us) : AmqpService::Succession::unrelated;
+        if (!older || !newer)
+            return AmqpService::Succession::unrelated;
+        const AmqpService::Succession turn = succession(*older, *newer, us);
+        // A context in turn is the newest of the stream the inbox has seen.
+        if (const CreateTaskData* task = newer->message ? newer->message->task() : nullptr;
+            turn == AmqpService::Succession::replaces && task && task->createdAt) {
+            const std::int64_t at = task->createdAt->time_since_epoch().count();
+            std::int64_t seen = newest->load();
+            while (seen < at && !newest->compare_exchange_weak(seen, at)) {
+            }
+        }
+        return turn;
     };
-    releaseClient();
-    m_client = std::make_unique<AmqpService>(settings);
+    return settings;
+}
 
+// The consumer that runs keeps running while the new one starts; only once the new one consumes is
+// the old one closed, so that the auto-delete queue always keeps a consumer and a failed start
+// leaves the listening as it was.
+QCoro::Task<void> ServiceRabbit::start(RabbitMQConfig config) {
+    m_config = config;
+    logI(QStringLiteral("Rabbit startListen запрошен host[%1] port[%2] vhost[%3] user[%4]")
+             .arg(config.host, config.port, config.vhost, config.user));
+    const int generation = ++m_listenGeneration;
+    if (!m_isRecovering) {
+        m_lastCreatedAt.reset();
+        m_newestSeen->store(noneSeen);
+    }
+
+    closeLater(std::move(m_starting));
+    m_starting = std::make_unique<AmqpService>(clientSettings(config));
+    AmqpService* client = m_starting.get();
     auto attempt = std::make_shared<Attempt>();
-    const int generation = m_listenGeneration;
-    QObject::connect(m_client.get(), &AmqpService::connected, attempt.get(), [this, attempt, generation] {
+    m_attempt = attempt;
+    QObject::connect(client, &AmqpService::connected, attempt.get(), [this, attempt, generation, client] {
+        logI(QStringLiteral("Rabbit: подключение открыто client[%1], consumer через [%2] мс")
+                 .arg(client->describe())
+                 .arg(LinkTimings::current().amqpConsumePause.count()));
         launchGuarded(connectedAfterPause(attempt, generation));
     });
-    QObject::connect(m_client.get(), &AmqpService::disconnected, attempt.get(), [this, attempt] {
-        onDisconnected();
+    QObject::connect(client, &AmqpService::disconnected, attempt.get(), [this, attempt, client] {
+        onDisconnected(client);
         attempt->settle(std::make_exception_ptr(StartError("Отключено от AMQP сервера.")));
     });
-    QObject::connect(m_client.get(), &AmqpService::error, attempt.get(),
-                     [this, attempt](const QString& error) {
-                         onError(error);
+    QObject::connect(client, &AmqpService::error, attempt.get(),
+                     [this, attempt, client](const QString& error) {
+                         onError(error, client);
                          attempt->settle(std::make_exception_ptr(AmqpService::Error(error.toStdString())));
                      });
-    m_client->connect();
+    // Every attempt used up, the pause and the two requests of the consumer, with room to spare.
+    const auto& timings = LinkTimings::current();
+    const auto deadline = client->longestOpening() + timings.amqpConsumePause +
+                          2 * client->settings().rpcTimeout + timings.amqpStartMargin;
+    QTimer::singleShot(deadline, attempt.get(), [attempt, deadline] {
+        attempt->settle(
+            std::make_exception_ptr(StartError(QStringLiteral("Rabbit startListen: нет ответа за [%1] мс")
+                                                   .arg(deadline.count())
+                                                   .toStdString())));
+    });
+    client->connect();
+    QPointer<ServiceRabbit> self(this);
     if (!attempt->settled)
         co_await qCoro(attempt.get(), &Attempt::done);
-    if (attempt->error)
-        std::rethrow_exception(attempt->error);
+    if (!self)
+        co_return;
+    if (m_attempt == attempt)
+        m_attempt.reset();
+    if (!attempt->error)
+        co_return;
+    if (m_starting.get() == client)
+        closeLater(std::move(m_starting));
+    std::rethrow_exception(attempt->error);
 }
 
 QCoro::Task<void> ServiceRabbit::connectedAfterPause(std::shared_ptr<Attempt> attempt, int generation) {
     QPointer<ServiceRabbit> self(this);
-    co_await QCoro::sleepFor(LinkTimings::current().amqpConsumePause);
-    if (!self || attempt->settled || generation != m_listenGeneration)
-        co_return; // replaced or stopped meanwhile
+    // The pause ends early when the start settles (a stop): nothing waits on past it.
+    const std::chrono::milliseconds pause = LinkTimings::current().amqpConsumePause;
+    co_await qCoro(attempt.get(), &Attempt::done, pause);
+    if (!self || attempt->settled)
+        co_return;
+    if (generation != m_listenGeneration || !m_starting) {
+        attempt->settle(std::make_exception_ptr(StartError("Rabbit startListen: запуск заменен")));
+        co_return;
+    }
     try {
         co_await onConnected();
         attempt->settle();
@@ -133,80 +196,92 @@ QCoro::Task<void> ServiceRabbit::connectedAfterPause(std::shared_ptr<Attempt> at
 }
 
 QCoro::Task<void> ServiceRabbit::onConnected() {
+    AmqpService* client = m_starting.get();
     logI(QStringLiteral("Подключено к AMQP серверу. client: %1, channel: %2")
-             .arg(describeClient(), channelName));
+             .arg(client->describe(), channelName));
     health().markRabbitConnected();
-    m_isConnected = true;
     const QString queue = queueName();
     std::exception_ptr failure;
+    QPointer<ServiceRabbit> self(this);
+    QPointer<AmqpService> alive(client);
     try {
-        co_await m_client->declareQueuePassive(queue);
+        co_await client->declareQueuePassive(queue);
         logI(QStringLiteral("onQueue Channel %1 name %2").arg(channelName, queue));
         // Listening before the consumer starts: a backlog may arrive before this resumes.
-        const int generation = ++m_listenGeneration;
-        listenToConsumer(generation);
-        co_await m_client->consume(queue, queue);
+        ++m_listenGeneration;
+        listenToConsumer(client);
+        co_await client->consume(queue, queue);
         logI(QStringLiteral("onConsumer Channel %1 queue %2").arg(channelName, queue));
     } catch (const std::exception& error) {
         logE(QStringLiteral("Error: %1").arg(QString::fromUtf8(error.what())));
         failure = std::current_exception();
     }
-    if (!failure)
+    if (!self)
         co_return;
+    if (!alive) // closed meanwhile by a stop or the start's deadline, which settled the start
+        throw StartError("Rabbit startListen: запуск остановлен");
+    if (!failure && m_starting.get() == client) {
+        // The new consumer runs: the one it replaces goes.
+        std::unique_ptr<AmqpService> replaced = std::exchange(m_client, std::move(m_starting));
+        m_isConnected = true;
+        if (replaced) {
+            logI(QStringLiteral("Rabbit: прежнее подключение закрыто после замены client[%1]")
+                     .arg(replaced->describe()));
+            health().markRabbitDisconnected();
+            closeLater(std::move(replaced));
+        }
+        co_return;
+    }
+    if (!failure)
+        throw StartError("Rabbit startListen: запуск остановлен");
     // The broker closed the channel; the connection under it would stay open with nobody reading.
-    onError(UnhandledErrors::describe(failure));
-    onDisconnected();
-    QPointer<ServiceRabbit> self(this);
-    co_await m_client->close();
-    if (self)
-        releaseClient();
+    onError(UnhandledErrors::describe(failure), client);
+    onDisconnected(client);
+    if (m_starting.get() == client)
+        closeLater(std::move(m_starting));
     std::rethrow_exception(failure);
 }
 
-void ServiceRabbit::listenToConsumer(int generation) {
+void ServiceRabbit::listenToConsumer(AmqpService* client) {
     const QString queue = queueName();
-    QObject::connect(m_client.get(), &AmqpService::message, this,
-                     [this, generation](const AmqpService::Delivery& delivery) {
-                         if (generation != m_listenGeneration)
-                             return;
-                         if (const auto* inbound = std::any_cast<Inbound>(&delivery.read))
-                             onMessage(*inbound);
-                         else
-                             onMessage(read(delivery.body, delivery.size, CreateTaskData::Reading::whole));
-                     });
-    QObject::connect(m_client.get(), &AmqpService::superseded, this, [this, generation](int count) {
-        if (generation == m_listenGeneration)
-            onSuperseded(count);
+    // Messages of a consumer being replaced still count: the broker has handed them over.
+    QObject::connect(client, &AmqpService::message, this, [this](const AmqpService::Delivery& delivery) {
+        if (const auto* inbound = std::any_cast<Inbound>(&delivery.read))
+            onMessage(*inbound);
+        else
+            onMessage(read(delivery.body, delivery.size, CreateTaskData::Reading::whole));
     });
-    QObject::connect(m_client.get(), &AmqpService::consumerEnded, this, [this, generation, queue] {
-        if (generation != m_listenGeneration)
+    QObject::connect(client, &AmqpService::superseded, this, [this](int count) { onSuperseded(count); });
+    QObject::connect(client, &AmqpService::consumerEnded, this, [this, client, queue] {
+        if (client != m_client.get())
             return;
         logI(QStringLiteral("Rabbit consumer завершен queue[%1]").arg(queue));
         health().markRabbitDisconnected();
-        m_isConnected = false;
+        onLost();
     });
     // A lost connection ends the stream with the client's error, which onError counts.
-    QObject::connect(m_client.get(), &AmqpService::error, this,
-                     [this, generation, queue](const QString& error) {
-                         if (generation != m_listenGeneration)
-                             return;
-                         logE(QStringLiteral("Ошибка потока Rabbit consumer queue[%1]").arg(queue), error);
-                         m_isConnected = false;
-                     });
+    QObject::connect(client, &AmqpService::error, this, [this, client, queue](const QString& error) {
+        if (client != m_client.get())
+            return;
+        logE(QStringLiteral("Ошибка потока Rabbit consumer queue[%1]").arg(queue), error);
+        onLost();
+    });
 }
 
-void ServiceRabbit::onDisconnected() {
+void ServiceRabbit::onDisconnected(const AmqpService* client) {
     logI(QStringLiteral("Отключено от AMQP сервера. client: %1, channel: %2")
-             .arg(describeClient(), channelName));
+             .arg(client ? client->describe() : describeClient(), channelName));
     health().markRabbitDisconnected();
-    m_isConnected = false;
+    if (!client || client == m_client.get())
+        m_isConnected = false;
 }
 
-void ServiceRabbit::onError(const QString& error) {
+void ServiceRabbit::onError(const QString& error, const AmqpService* client) {
     logE(QStringLiteral("An error occurred: %1 client: %2, channel: %3")
-             .arg(error, describeClient(), channelName));
+             .arg(error, client ? client->describe() : describeClient(), channelName));
     health().markRabbitError(error);
-    m_isConnected = false;
+    if (!client || client == m_client.get())
+        m_isConnected = false;
 }
 
 QCoro::Task<void> ServiceRabbit::stopListen() {
@@ -214,39 +289,134 @@ QCoro::Task<void> ServiceRabbit::stopListen() {
         QStringLiteral("Rabbit stopListen запрошен isConnected[%1]").arg(m_isConnected ? u"true" : u"false"));
     health().markRabbitDisconnected();
     ++m_listenGeneration;
-    if (m_client) {
-        QPointer<ServiceRabbit> self(this);
-        try {
-            co_await m_client->close();
-        } catch (const std::exception& error) {
-            logE(QStringLiteral("Rabbit stopListen: ошибка закрытия AMQP client"), error);
-        }
-        if (!self)
-            co_return;
-    }
+    m_retryTimer.reset();
+    stopWatchingBroker();
+    std::unique_ptr<AmqpService> starting = std::move(m_starting);
+    std::unique_ptr<AmqpService> client = std::move(m_client);
     m_isConnected = false;
+    // A start in progress ends now with an error, whatever stage it is at.
+    if (const auto attempt = std::exchange(m_attempt, nullptr))
+        attempt->settle(std::make_exception_ptr(StartError("Rabbit startListen: прерван остановкой")));
+    QPointer<ServiceRabbit> self(this);
+    for (auto* closing : {&starting, &client}) {
+        if (!*closing)
+            continue;
+        (*closing)->disconnect(this);
+        try {
+            co_await (*closing)->close();
+        } catch (const std::exception& error) {
+            if (self)
+                logE(QStringLiteral("Rabbit stopListen: ошибка закрытия AMQP client"), error);
+        }
+        closing->release()->deleteLater(); // a signal of this client may be on the stack
+    }
 }
 
-void ServiceRabbit::releaseClient() {
-    if (!m_client)
+void ServiceRabbit::closeLater(std::unique_ptr<AmqpService> client) {
+    if (!client)
         return;
-    m_client->disconnect(this);
-    // Not deleted at once: a signal of this client may be what brought us here.
-    m_client.release()->deleteLater();
+    client->disconnect(this);
+    launchGuarded(closeClient(std::move(client)));
+}
+
+QCoro::Task<void> ServiceRabbit::closeClient(std::unique_ptr<AmqpService> client) {
+    try {
+        co_await client->close();
+    } catch (const std::exception&) {
+        // closed all the same
+    }
+    client.release()->deleteLater(); // a signal of this client may be what brought us here
+}
+
+void ServiceRabbit::onLost() {
+    m_isConnected = false;
+    if (m_isDisposed || m_isRecovering || !di.get<ServiceTerminals>().connectData())
+        return; // a running recovery looks at the listening when it ends
+    logI(QStringLiteral("Rabbit: связь потеряна, восстановление сразу"));
+    m_retries = 0;
+    launchGuarded(recoverConnection());
+}
+
+void ServiceRabbit::retryLater() {
+    if (m_isDisposed || !di.get<ServiceTerminals>().connectData())
+        return;
+    const auto& backOff = LinkTimings::current().recoveryBackOff;
+    const auto delay = backOff.empty() ? std::chrono::milliseconds(30000)
+                                       : backOff[std::min(std::size_t(m_retries), backOff.size() - 1)];
+    ++m_retries;
+    logI(QStringLiteral("Rabbit recoverConnection: повтор через [%1] мс попытка[%2]")
+             .arg(delay.count())
+             .arg(m_retries + 1));
+    if (!m_retryTimer) {
+        m_retryTimer = std::make_unique<QTimer>();
+        m_retryTimer->setSingleShot(true);
+        QObject::connect(m_retryTimer.get(), &QTimer::timeout, this,
+                         [this] { launchGuarded(recoverConnection()); });
+    }
+    m_retryTimer->start(delay);
+    watchBroker();
+}
+
+// While the back-off waits, a broker that could not be reached is asked every probe period whether it
+// answers again (the protocol's greeting, nothing more): the recovery then runs at once. A broker that
+// answers at the first probe was not what failed, and the back-off alone goes on.
+void ServiceRabbit::watchBroker() {
+    stopWatchingBroker();
+    if (!m_config)
+        return;
+    m_probeTimer = std::make_unique<QTimer>();
+    QObject::connect(m_probeTimer.get(), &QTimer::timeout, this, [this] { probeBroker(); });
+    m_probeTimer->start(LinkTimings::current().recoveryProbePeriod);
+    probeBroker();
+}
+
+void ServiceRabbit::probeBroker() {
+    if (m_probe) // no answer within a period: down as well
+        m_brokerWasDown = true;
+    m_probe = std::make_unique<QTcpSocket>();
+    QTcpSocket* probe = m_probe.get();
+    QObject::connect(probe, &QTcpSocket::errorOccurred, this, [this] { m_brokerWasDown = true; });
+    // The protocol header: a broker that runs answers with its first method frame (type 1); a path
+    // that accepts connections while the broker behind it is away closes without one.
+    QObject::connect(probe, &QTcpSocket::connected, this,
+                     [probe] { probe->write(QByteArrayLiteral("AMQP\x00\x00\x09\x01")); });
+    QObject::connect(probe, &QTcpSocket::readyRead, this, [this, probe] {
+        if (!probe->peek(1).startsWith('\x01')) {
+            m_brokerWasDown = true;
+            return;
+        }
+        const bool wasDown = m_brokerWasDown;
+        stopWatchingBroker();
+        if (!wasDown)
+            return;
+        logI(QStringLiteral("Rabbit: брокер снова отвечает, восстановление сразу"));
+        launchGuarded(recoverConnection());
+    });
+    m_probe->connectToHost(m_config->host, quint16(AmqpService::parsePort(m_config->port)));
+}
+
+void ServiceRabbit::stopWatchingBroker() {
+    m_probeTimer.reset();
+    if (m_probe) {
+        m_probe->disconnect(this);
+        m_probe->abort();
+        m_probe.release()->deleteLater(); // its signal may be what brought us here
+    }
+    m_brokerWasDown = false;
 }
 
 QCoro::Task<void> ServiceRabbit::recoverConnection() {
     if (m_isDisposed || m_isRecovering)
         co_return;
     m_isRecovering = true;
+    if (m_retryTimer)
+        m_retryTimer->stop();
+    stopWatchingBroker();
     logI(QStringLiteral("Rabbit recoverConnection: HTTP connect + subscribe"));
     QPointer<ServiceRabbit> self(this);
-    // The listener stops before the registration: the back end declares the auto-delete queue
-    // there, and the last consumer leaving it afterwards would delete it with all it holds. The
-    // ordering baseline stays: a context queued before the recovery must not pass for a new one.
-    co_await stopListen();
-    if (!self)
-        co_return;
+    // The registration comes first and the listener keeps consuming meanwhile: a registration that
+    // fails leaves it as it was, and the new consumer replaces it before it closes. The ordering
+    // baseline stays: a context queued before the recovery must not pass for a new one.
     try {
         co_await registerAgain();
     } catch (const std::exception& error) {
@@ -260,8 +430,13 @@ QCoro::Task<void> ServiceRabbit::recoverConnection() {
     } catch (const std::exception& error) {
         logE(QStringLiteral("Rabbit recoverConnection: ошибка"), error);
     }
-    if (self)
-        m_isRecovering = false;
+    if (!self)
+        co_return;
+    m_isRecovering = false;
+    if (m_isConnected)
+        m_retries = 0;
+    else
+        retryLater();
 }
 
 // Registers and listens again; a queue that is gone by the time the listener declares it
@@ -468,7 +643,12 @@ void ServiceRabbit::applyContext(const CreateTaskData& task) {
         ignore(QStringLiteral("createdAt_из_будущего"));
         return;
     }
-    const std::optional<Time> prev = m_lastCreatedAt;
+    // Judged against the newest context the inbox has seen as well: one still waiting behind this
+    // one would otherwise follow an older state shown for a turn.
+    std::optional<Time> prev = m_lastCreatedAt;
+    if (const std::int64_t seen = m_newestSeen->load();
+        seen != noneSeen && (!prev || *prev < Time(Time::duration(seen))))
+        prev = Time(Time::duration(seen));
     if (prev && created && *created < *prev) {
         const std::chrono::microseconds delta = *prev - *created;
         const auto deltaMs = std::chrono::duration_cast<std::chrono::milliseconds>(delta).count();
@@ -500,12 +680,17 @@ void ServiceRabbit::applyContext(const CreateTaskData& task) {
 
 void ServiceRabbit::onDispose() {
     m_isDisposed = true;
+    m_retryTimer.reset();
+    stopWatchingBroker();
+    if (const auto attempt = std::exchange(m_attempt, nullptr))
+        attempt->settle(std::make_exception_ptr(StartError("Rabbit startListen: прерван остановкой")));
     logI(
         QStringLiteral("Rabbit stopListen запрошен isConnected[%1]").arg(m_isConnected ? u"true" : u"false"));
     if (di.isRegistered<ServiceConnectionHealth>()) // it may already be gone at shutdown
         health().markRabbitDisconnected();
     ++m_listenGeneration;
-    m_client.reset(); // closes the connection and joins its worker
+    m_starting.reset(); // closes the connection and joins its worker
+    m_client.reset();
     m_isConnected = false;
 }
 

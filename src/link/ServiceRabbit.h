@@ -8,10 +8,13 @@
 #include "SharedOperation.h"
 
 #include <QObject>
+#include <atomic>
+#include <limits>
 #include <memory>
 #include <optional>
 
 class QTimer;
+class QTcpSocket;
 
 // Owns the listening on the guest screen's queue: (re)connects with the broker account that
 // registration returned, consumes the queue and hands every message to the message filter.
@@ -28,7 +31,9 @@ public:
     // Completes when the consumer runs; concurrent calls share the start in progress.
     QCoro::Task<void> startListen(RabbitMQConfig config);
     QCoro::Task<void> stopListen();
-    // Stops the listening, re-registers over HTTP (which restarts it) and re-subscribes.
+    // Re-registers over HTTP (which starts a new consumer in place of the old one) and re-subscribes.
+    // Started at once when the connection is lost; while it leaves nothing consuming, it is tried
+    // again after each period of `LinkTimings::recoveryBackOff`.
     QCoro::Task<void> recoverConnection();
     // A message body read ahead of the filter; `read` touches no service, so the AMQP worker runs
     // it and the UI thread is spared the decoding of large contexts.
@@ -72,18 +77,39 @@ private:
     QCoro::Task<void> connectedAfterPause(std::shared_ptr<Attempt> attempt, int generation);
     QCoro::Task<void> onConnected();
     QCoro::Task<void> registerAgain();
-    void onDisconnected();
-    void onError(const QString& error);
-    void listenToConsumer(int generation);
+    AmqpService::Settings clientSettings(const RabbitMQConfig& config) const;
+    // `client` null: whichever is current.
+    void onDisconnected(const AmqpService* client = nullptr);
+    void onError(const QString& error, const AmqpService* client = nullptr);
+    void listenToConsumer(AmqpService* client);
+    // The consumer's connection or the consumer itself is gone, not by our own stop.
+    void onLost();
+    void retryLater();
+    void watchBroker();
+    void probeBroker();
+    void stopWatchingBroker();
+    void closeLater(std::unique_ptr<AmqpService> client);
+    static QCoro::Task<void> closeClient(std::unique_ptr<AmqpService> client);
     void onSuperseded(int count);
     void route(const RabbitMessage& message);
     void applyContext(const class CreateTaskData& task);
     void ignore(const QString& reason);
     QString describeClient() const;
     Recipient recipient() const;
-    void releaseClient();
 
-    std::unique_ptr<AmqpService> m_client;
+    std::unique_ptr<AmqpService> m_client;   // the one consuming
+    std::unique_ptr<AmqpService> m_starting; // the start in progress
+    std::shared_ptr<Attempt> m_attempt;      // the outcome of that start
+    std::unique_ptr<QTimer> m_retryTimer;
+    int m_retries = 0;
+    std::unique_ptr<QTimer> m_probeTimer;
+    std::unique_ptr<QTcpSocket> m_probe;
+    bool m_brokerWasDown = false;
+    // The "created_at" of the newest context in turn that an inbox has taken, in microseconds since
+    // the epoch; its readers run on the AMQP workers.
+    static constexpr std::int64_t noneSeen = std::numeric_limits<std::int64_t>::min();
+    std::shared_ptr<std::atomic<std::int64_t>> m_newestSeen =
+        std::make_shared<std::atomic<std::int64_t>>(noneSeen);
     std::optional<RabbitMQConfig> m_config;
     std::optional<CreateTaskData::Time> m_lastCreatedAt;
     bool m_isConnected = false;

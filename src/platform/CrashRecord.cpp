@@ -7,6 +7,7 @@
 #include <ctime>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -72,6 +73,36 @@ void onCrash(int number, siginfo_t*, void*) {
     raise(number);
 }
 } // namespace
+
+namespace {
+constexpr std::size_t threadStackSize = 64 * 1024;
+
+// A thread's alternate stack, given up before its memory when the thread ends.
+struct ThreadStack {
+    std::unique_ptr<char[]> memory;
+    ThreadStack() = default;
+    ThreadStack(const ThreadStack&) = delete;
+    ThreadStack& operator=(const ThreadStack&) = delete;
+    ~ThreadStack() {
+        if (!memory)
+            return;
+        stack_t off{};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+    }
+};
+thread_local ThreadStack threadStack;
+} // namespace
+
+void CrashRecord::prepareThread() {
+    if (threadStack.memory)
+        return;
+    threadStack.memory = std::make_unique<char[]>(threadStackSize);
+    stack_t stack{};
+    stack.ss_sp = threadStack.memory.get();
+    stack.ss_size = threadStackSize;
+    sigaltstack(&stack, nullptr);
+}
 
 void CrashRecord::install(const QString& path) {
     const QByteArray encoded = QFile::encodeName(path);

@@ -36,6 +36,7 @@ public:
     QString authUserName() const override { return QStringLiteral("guest-screen-app"); }
     QString authPassword() const override { return m_settings.value(DeploymentSettings::Key::authPassword); }
     const DeploymentSettings& settings() const override { return m_settings; }
+    void set(DeploymentSettings::Key key, const QString& value) { m_settings.set(key, value); }
 
 private:
     DeploymentSettings m_settings;

@@ -144,3 +144,30 @@ TEST(JsonText, RefusesDeepNestingAndBrokenTextAndPrintsABoundedPrefixOfHugeValue
     EXPECT_EQ(message, failure([&] { JsonReader(huge).string("lines"); }));
     EXPECT_LT(message.size(), 120);
 }
+
+// One verdict on nesting for both readers, whatever the innermost value: 64 levels read, 65 refused.
+TEST(JsonReaders, AgreeOnTheDepthBound) {
+    const auto nested = [](int depth, const std::string& innermost) {
+        std::string text;
+        for (int level = 1; level < depth; ++level)
+            text += level % 2 ? "[" : "{\"k\":";
+        text += innermost;
+        for (int level = depth - 1; level >= 1; --level)
+            text += level % 2 ? "]" : "}";
+        return text;
+    };
+    const struct {
+        int depth;
+        const char* innermost;
+        bool read;
+    } cases[] = {{64, "[0]", true}, {65, "[0]", false}, {64, "[]", true}, {65, "[]", false},
+                 {64, "{}", true},  {65, "{}", false},  {65, "0", true},  {66, "[]", false}};
+    const QString refused = QStringLiteral("refused: nested deeper than 64 levels");
+    for (const auto& c : cases) {
+        const std::string text = nested(c.depth, c.innermost);
+        SCOPED_TRACE(::testing::Message() << c.depth << " levels to " << c.innermost);
+        const QString expected = c.read ? QStringLiteral("no failure") : refused;
+        EXPECT_EQ(failure([&] { JsonReader::parse(text); }), expected);
+        EXPECT_EQ(failure([&] { JsonText{text}; }), expected);
+    }
+}

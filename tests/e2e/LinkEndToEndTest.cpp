@@ -240,19 +240,18 @@ TEST_F(LinkEndToEnd, RecoversAfterTheBrokerRestarts) {
     Broker::stopApp();
     Broker::startApp();
 
-    // The next validation fails: the ping is still in process at the screen's deadline, or the
-    // back end has expired it a moment earlier. Recovery registers and subscribes again.
-    ASSERT_TRUE(
-        screen.waitFor(pattern(QStringLiteral("PingValidationWorker: (таймаут, статус всё ещё "
-                                              "InProcess|задача завершилась с ошибкой .*task expired)")),
-                       restarted, 90s));
+    // The loss is noticed at once, without waiting for the next validation; the recovery registers
+    // and subscribes again, tried again with back-off while the broker is not back.
+    const auto lost = screen.waitFor(pattern(QStringLiteral("Rabbit: связь потеряна, восстановление сразу")),
+                                     restarted, 30s);
+    ASSERT_TRUE(lost);
     const auto recovery = screen.waitFor(
-        pattern(QStringLiteral(R"(Rabbit recoverConnection: HTTP connect \+ subscribe)")), restarted);
+        pattern(QStringLiteral(R"(Rabbit recoverConnection: HTTP connect \+ subscribe)")), lost->index);
     ASSERT_TRUE(recovery);
     ASSERT_TRUE(posSim.waitFor(pattern(QStringLiteral(R"(HTTP PUT /api/v1/terminals/.*/connect -> 200)")),
                                posSimRestarted));
     ASSERT_TRUE(screen.waitFor(pattern(QStringLiteral("onConsumer Channel 1 queue ") + literal(screenQueue)),
-                               recovery->index));
+                               recovery->index, 60s));
     ASSERT_TRUE(screen.waitFor(
         pattern(QStringLiteral(R"(sendSubscribe\[rabbit_reconnect\] финальный ответ status\[1\])")),
         recovery->index));

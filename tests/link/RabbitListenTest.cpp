@@ -66,14 +66,17 @@ TEST_F(RabbitListenTest, ALostBrokerIsADisconnectAndRecoveryConsumesAgain) {
     EXPECT_GT(di.get<ServiceConnectionHealth>().counters().rabbitDisconnects, disconnects);
     EXPECT_TRUE(logContains(QStringLiteral("Ошибка потока Rabbit consumer queue[%1]").arg(queue)));
 
+    // The loss starts the recovery at once; it is tried again until the broker is back.
+    EXPECT_TRUE(logContains(QStringLiteral("Rabbit: связь потеряна, восстановление сразу")));
     Broker::declareQueue(queue);
-    await(di.get<ServiceRabbit>().recoverConnection());
-    EXPECT_TRUE(di.get<ServiceRabbit>().isConnected());
+    EXPECT_TRUE(waitUntil([] { return di.get<ServiceRabbit>().isConnected(); }, 60s));
     Broker::publish(queue, contextMessage(QStringLiteral("After")));
     EXPECT_TRUE(shows(QStringLiteral("After")));
-    EXPECT_EQ(di.get<ServiceConnectionHealth>().counters().subscribeSuccessesBySource.count(
-                  QStringLiteral("rabbit_reconnect")),
-              1);
+    // The recovery ends with the subscription.
+    EXPECT_TRUE(waitUntil([] {
+        return di.get<ServiceConnectionHealth>().counters().subscribeSuccessesBySource.count(
+                   QStringLiteral("rabbit_reconnect")) >= 1;
+    }));
 }
 
 // Hostile bodies: each is refused with one bounded log line, nothing else is disturbed, and the next
@@ -103,9 +106,9 @@ TEST_F(RabbitListenTest, DeepNestingAndAHugeBodyAreRefusedAndTheNextContextIsSho
 }
 
 // The back end declares the screen's auto-delete queue at each registration, as the real one does.
-// A recovery stops the listener first so that the queue survives the registration; when the queue
-// is gone all the same it registers once more; it ends with the subscription; and contexts queued
-// before it that are older than the one shown are not applied over it.
+// A recovery starts the new consumer before it closes the old one, so that the queue survives the
+// registration; when the queue is gone all the same it registers once more; it ends with the
+// subscription; and contexts queued before it that are older than the one shown are not applied.
 TEST_F(RabbitListenTest, ARecoveryKeepsTheQueueRegistersAgainOnceAndAppliesNoOlderContext) {
     Broker::deleteQueue(queue);
     const auto declareAutoDeleted = [this] {
@@ -120,11 +123,15 @@ TEST_F(RabbitListenTest, ARecoveryKeepsTheQueueRegistersAgainOnceAndAppliesNoOld
     int connects = 0;
     server.setScript([&](const RecordedRequest& request) {
         if (request.target.endsWith("/connect")) {
-            // The first registration of the recovery finds the queue gone and declares nothing;
-            // the second declares it, with older contexts the till had queued.
-            if (++connects != 2)
+            // The first recovery's registration declares nothing: the queue lives on by the running
+            // consumer. At the second the queue is gone; the registration after that declares it,
+            // with older contexts the till had queued.
+            ++connects;
+            if (connects == 1 || connects == 4)
                 declareAutoDeleted();
             if (connects == 3)
+                Broker::deleteQueue(queue);
+            if (connects == 4)
                 Broker::publishAll(queue, {contextMessage(QStringLiteral("Old"), at(-60)),
                                            contextMessage(QStringLiteral("Old"), at(-50))});
         }
@@ -135,12 +142,17 @@ TEST_F(RabbitListenTest, ARecoveryKeepsTheQueueRegistersAgainOnceAndAppliesNoOld
     ASSERT_TRUE(shows(QStringLiteral("Newest")));
 
     auto& health = di.get<ServiceConnectionHealth>();
+    await(di.get<ServiceRabbit>().recoverConnection());
+    EXPECT_EQ(connects, 2);
+    EXPECT_EQ(Broker::consumers(queue), 1);
+    EXPECT_FALSE(logContains(QStringLiteral("Rabbit recoverConnection: очереди нет")));
+
     const int received = health.counters().rabbitMessages;
     await(di.get<ServiceRabbit>().recoverConnection());
-    EXPECT_EQ(connects, 3);
+    EXPECT_EQ(connects, 4);
     EXPECT_TRUE(logContains(QStringLiteral("Rabbit recoverConnection: очереди нет, повторная регистрация")));
     EXPECT_TRUE(di.get<ServiceRabbit>().isConnected());
-    EXPECT_EQ(health.counters().subscribeSuccessesBySource.count(QStringLiteral("rabbit_reconnect")), 1);
+    EXPECT_EQ(health.counters().subscribeSuccessesBySource.count(QStringLiteral("rabbit_reconnect")), 2);
     // The older contexts arrive (one may replace the other while waiting) and are refused as old.
     EXPECT_TRUE(waitUntil([&] { return health.counters().rabbitMessages == received + 2; }));
     EXPECT_GE(health.counters().ignoredByReason.count(QStringLiteral("старое_сообщение")), 1);
@@ -148,4 +160,22 @@ TEST_F(RabbitListenTest, ARecoveryKeepsTheQueueRegistersAgainOnceAndAppliesNoOld
     EXPECT_TRUE(shows(QStringLiteral("Newest")));
     Broker::publish(queue, contextMessage(QStringLiteral("After"), at(0)));
     EXPECT_TRUE(shows(QStringLiteral("After")));
+}
+
+// A context that came out of turn (older than one before it) is judged against the newest context
+// the inbox has seen, not only the last one applied: it never shows for a turn before the newest.
+TEST_F(RabbitListenTest, AnOlderContextIsNotShownBeforeTheNewestTheInboxHasSeen) {
+    await(di.get<ServiceTerminals>().sendConnect(false, false));
+    const auto at = [](int seconds) {
+        return QDateTime::currentDateTimeUtc().addSecs(seconds).toString(Qt::ISODateWithMs);
+    };
+    Broker::publishAll(queue, {contextMessage(QStringLiteral("Earlier"), at(-20)),
+                               contextMessage(QStringLiteral("OutOfTurn"), at(-35)),
+                               contextMessage(QStringLiteral("Newest"), at(-5))});
+    ASSERT_TRUE(shows(QStringLiteral("Newest")));
+    EXPECT_TRUE(waitUntil([&] {
+        return di.get<ServiceConnectionHealth>().counters().ignoredByReason.count(
+                   QStringLiteral("старое_сообщение")) == 1;
+    }));
+    EXPECT_FALSE(logContains(QStringLiteral("currentIikoScreen[OutOfTurn]")));
 }

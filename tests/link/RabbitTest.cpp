@@ -22,6 +22,8 @@ void RabbitTest::SetUp() {
 }
 
 void RabbitTest::TearDown() {
+    // A recovery that the test set off ends first, so that none is cut off halfway.
+    waitUntil([] { return !di.get<ServiceRabbit>().isRecovering(); }, 30s);
     di.unregister<ServiceRabbit>();
     Broker::deleteQueue(queue);
     ApiTest::TearDown();

@@ -40,6 +40,8 @@ protected:
         timings->subscribeDeadline = 30s;
         timings->pingDeadline = 30s;
         timings->subscriptionTimerPeriod = 1h;
+        // The recoveries here reach no broker: none is tried again within a test.
+        timings->recoveryBackOff = {1h};
         registerLink(timings);
     }
     // Answers a created task with `created`, then each read of it from `reads` in turn (the last repeats).

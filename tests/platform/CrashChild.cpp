@@ -5,8 +5,16 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 namespace {
+// Never returns: each call takes a kilobyte of stack until there is none.
+[[gnu::noinline]] int overflow(int depth) {
+    volatile char frame[1024];
+    frame[0] = char(depth);
+    return depth < 0 ? 0 : overflow(depth + 1) + frame[0]; // depth never goes negative
+}
+
 // Kept out of line, so that the backtrace has a frame of this program's own.
 [[gnu::noinline]] void crash(const char* how) {
     if (std::strcmp(how, "unmapped") == 0) {
@@ -21,6 +29,13 @@ namespace {
         std::raise(SIGBUS);
     } else if (std::strcmp(how, "illegal") == 0) {
         __builtin_trap();
+    } else if (std::strcmp(how, "thread-overflow") == 0) {
+        // A thread the program starts, prepared as the program's own threads are.
+        std::thread thread([] {
+            CrashRecord::prepareThread();
+            overflow(0);
+        });
+        thread.join();
     }
 }
 } // namespace

@@ -46,3 +46,22 @@ TEST(CrashRecord, EachCrashSignalLeavesARecordAndStillEndsTheProgram) {
         EXPECT_TRUE(lines.mid(3).join(u'\n').contains(QStringLiteral("crash_child"))) << c.how;
     }
 }
+
+// A stack overflow on a thread the program started leaves a record too: the thread has its own
+// alternate signal stack for the handler.
+TEST(CrashRecord, AStackOverflowOnAPreparedThreadLeavesARecord) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reports a stack overflow itself";
+#endif
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("thread.txt"));
+    QProcess child;
+    child.start(buildPath(QStringLiteral("tests/platform/crash_child")),
+                {path, QStringLiteral("thread-overflow")});
+    ASSERT_TRUE(child.waitForFinished(20000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(child.exitCode(), SIGSEGV);
+    QFile record(path);
+    ASSERT_TRUE(record.open(QIODevice::ReadOnly)) << "no record";
+    EXPECT_TRUE(record.readAll().startsWith("signal 11 SIGSEGV\n"));
+}

@@ -85,6 +85,17 @@ QStringList Broker::connectionNames() {
     return names;
 }
 
+int Broker::consumers(const QString& queue) {
+    const QString output =
+        ctl({QStringLiteral("list_queues"), QStringLiteral("name"), QStringLiteral("consumers")});
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        if (fields.size() == 2 && fields[0] == queue)
+            return fields[1].trimmed().toInt();
+    }
+    return -1;
+}
+
 void Broker::startApp() {
     ctl({QStringLiteral("start_app")});
     ctl({QStringLiteral("await_startup")});

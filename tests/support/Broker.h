@@ -18,6 +18,8 @@ public:
     static void publish(const QString& queue, const QByteArray& body);
     // All of them, in order, as fast as one connection sends them.
     static void publishAll(const QString& queue, const QList<QByteArray>& bodies);
+    // How many consumers the queue has; -1 when there is no such queue.
+    static int consumers(const QString& queue);
     // The "connection_name" client property of every open connection.
     static QStringList connectionNames();
     static void stopApp() { ctl({QStringLiteral("stop_app")}); }

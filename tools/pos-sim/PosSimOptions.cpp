@@ -14,6 +14,9 @@ const Spec specs[] = {
     {"info-file", "FILE", "write the addresses, pairing code and launch payload there (JSON) once listening"},
     {"amqp-host", "HOST", "message broker host (default 127.0.0.1)"},
     {"amqp-port", "PORT", "message broker port (default 5672)"},
+    {"screen-amqp-port", "PORT",
+     "the broker port handed to screens at registration, for a path of its own to the broker "
+     "(default: --amqp-port)"},
     {"amqp-vhost", "VHOST", "message broker virtual host (default /)"},
     {"pairing-code", "CODE", "the pairing code to accept (default: six random digits)"},
     {"pos-terminal", "ID", "the simulated POS terminal id (default: a new UUID)"},
@@ -69,6 +72,7 @@ PosSimOptions PosSimOptions::parse(const QStringList& arguments) {
     };
     number("port", options.httpPort, 0, 65535);
     number("amqp-port", options.amqpPort, 1, 65535);
+    number("screen-amqp-port", options.screenAmqpPort, 1, 65535);
     number("speed", options.speed, 0.01, 1000);
     number("plugin-delay", options.pluginDelayMs, 0, 120000);
     const auto textOption = [&](const char* name, QString& target) {

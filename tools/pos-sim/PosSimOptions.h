@@ -9,6 +9,7 @@ struct PosSimOptions {
     QString infoFile;     // written once listening: addresses, pairing code, launch payload
     QString amqpHost = QStringLiteral("127.0.0.1");
     int amqpPort = 5672;
+    int screenAmqpPort = 0; // 0: amqpPort
     QString amqpVhost = QStringLiteral("/");
     QString amqpUser;
     QString amqpPassword;

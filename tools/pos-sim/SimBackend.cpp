@@ -235,7 +235,8 @@ QHttpServerResponse SimBackend::connect(const QString& terminalId, const QString
     response.rabbitMqConfig.password = m_options.amqpPassword;
     response.rabbitMqConfig.vhost = m_options.amqpVhost;
     response.rabbitMqConfig.host = m_options.amqpHost;
-    response.rabbitMqConfig.port = QString::number(m_options.amqpPort);
+    response.rabbitMqConfig.port =
+        QString::number(m_options.screenAmqpPort > 0 ? m_options.screenAmqpPort : m_options.amqpPort);
     TerminalConfigData config;
     config.sessionTimeoutMinutes = 15;
     config.settingsPin = m_settingsPin;

@@ -1,5 +1,6 @@
 #include "ServiceDishImages.h"
 
+#include "CrashRecord.h"
 #include "EventDishImageLoaded.h"
 #include "Log.h"
 #include "NetworkImageCache.h"
@@ -116,6 +117,7 @@ DecodePlan decodePlan(QSize size, QSize requested, qint64 maxBytes) {
 // within `maxBytes` decoded (see decodePlan); pictures over the pixel limit are refused from their
 // header.
 Decoded decode(const QByteArray& bytes, QRect clip, QSize requestedSize, qint64 maxBytes) {
+    CrashRecord::prepareThread();
     QBuffer buffer;
     buffer.setData(bytes);
     QImageReader reader(&buffer);

@@ -14,6 +14,10 @@ const Spec specs[] = {
     {"info-file", "FILE", "write the addresses, pairing code and launch payload there (JSON) once listening"},
     {"amqp-host", "HOST", "message broker host (default 127.0.0.1)"},
     {"amqp-port", "PORT", "message broker port (default 5672)"},
+    {"public-host", "HOST",
+     "the host handed to screens for the broker and the pictures, when they reach this machine by "
+     "another address, as a virtual machine does through forwarded ports (default: 127.0.0.1 and "
+     "--amqp-host)"},
     {"amqp-vhost", "VHOST", "message broker virtual host (default /)"},
     {"pairing-code", "CODE", "the pairing code to accept (default: six random digits)"},
     {"pos-terminal", "ID", "the simulated POS terminal id (default: a new UUID)"},
@@ -78,6 +82,7 @@ PosSimOptions PosSimOptions::parse(const QStringList& arguments) {
     textOption("info-file", options.infoFile);
     textOption("amqp-host", options.amqpHost);
     textOption("amqp-vhost", options.amqpVhost);
+    textOption("public-host", options.publicHost);
     textOption("pairing-code", options.pairingCode);
     textOption("pos-terminal", options.posTerminalId);
     textOption("plugin-component", options.pluginComponent);

@@ -7,6 +7,7 @@ install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/guest-screen-stop DESTINATION l
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/guest-screen.json DESTINATION /etc/guest-screen
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/guest-screen)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/no-compositor.conf DESTINATION share/doc/guest-screen/examples)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME guest-screen)

@@ -14,6 +14,7 @@ package's dependencies. Screenshots and logs go to build-device/run/.
 """
 import argparse
 import base64
+import configparser
 import hashlib
 import http.server
 import json
@@ -155,7 +156,13 @@ def base_system(deb):
         if old.startswith("base-"):
             shutil.rmtree(os.path.join(WORK, old))
     os.makedirs(base)
+    # A small initramfs with the virtual machine's drivers: quicker to make and to boot under TCG.
+    initramfs = ('mkdir -p "$1/etc/initramfs-tools/conf.d" "$1/usr/share/initramfs-tools/modules.d" && '
+                 'echo MODULES=list > "$1/etc/initramfs-tools/conf.d/device-check.conf" && '
+                 'printf "%s\\n" virtio_pci virtio_blk virtio_gpu ext4 > '
+                 '"$1/usr/share/initramfs-tools/modules.d/device-check"')
     sh("mmdebstrap", "--variant=apt", "--include=" + ",".join(include), "--components=main",
+       "--essential-hook=" + initramfs,
        # The package's own dependencies are resolved again by apt when it is installed.
        SUITE, os.path.join(base, "root"), MIRROR)
     open(os.path.join(base, "done"), "w").close()
@@ -194,7 +201,9 @@ def make_image(base, deb, newer, services):
     # The package, as a user installs it: apt resolves what it depends on, its scripts run here.
     shutil.copy(deb, f"{root}/root/")
     shutil.copy("/etc/resolv.conf", f"{root}/etc/resolv.conf")
+    in_root(root, "apt-get", "update", "-q")
     in_root(root, "apt-get", "install", "-y", "-q", f"/root/{os.path.basename(deb)}")
+    in_root(root, "apt-get", "clean")
     os.remove(f"{root}/etc/resolv.conf")
     for upgrade in newer:
         shutil.copy(upgrade, f"{root}/root/")
@@ -316,7 +325,10 @@ class Services:
     def stop(self):
         if self.possim:
             self.possim.kill()
-        sh(os.path.join(ROOT, "scripts", "rabbitmq.sh"), "stop", self.broker_dir, check=False)
+        try:
+            sh(os.path.join(ROOT, "scripts", "rabbitmq.sh"), "stop", self.broker_dir, check=False, timeout=90)
+        except subprocess.TimeoutExpired:
+            say("the broker did not stop within 90 s")
 
 
 # ---- the virtual machine -----------------------------------------------------------------------
@@ -518,7 +530,7 @@ def screen_pid(vm):
 def cold_boot(vm):
     boot = time.monotonic()
     vm.start()
-    matched, _ = vm.wait_screen(r"Подключить\s+терминал", 400, "pairing-dialog")
+    matched, _ = vm.wait_screen(r"Подключить.*Введите код", 400, "pairing-dialog")
     check(matched, f"cold boot to the pairing dialog in {time.monotonic() - boot:.0f} s")
     vm.agent()
     code, out = vm.run("loginctl list-sessions --no-legend")
@@ -534,7 +546,7 @@ def pair_then_power_cut(vm, services):
     vm.tap_primary("code-typed")
     check(wait_until(lambda: services.possim_saw(rf"GET /api/v1/payload/{PAIRING_CODE} -> 200"), 60),
           "the code reached the payloads service")
-    matched, _ = vm.wait_screen(r"подключить", 60, "confirmation")
+    matched, _ = vm.wait_screen(r"ресторан", 60, "confirmation")
     check(matched, "the confirmation asks to pair")
     vm.tap_primary("confirmation")
     check(wait_until(lambda: services.possim_saw(r"components/guest-screen-app/connect -> 200", since), 90),
@@ -549,16 +561,23 @@ def pair_then_power_cut(vm, services):
     since = time.monotonic()
     check(wait_until(lambda: services.possim_saw(r"subscribed screen\[", since), 400, 3),
           f"after the power cut the screen subscribes again without pairing ({time.monotonic() - boot:.0f} s)")
+    check(not services.possim_saw(r"GET /api/v1/payload/", since), "no pairing code was asked for again")
     vm.agent()
-    code, out = vm.run("journalctl -b --no-pager -o cat -u guest-screen | grep -c -E 'payload/|DialogConnect' || true")
-    code, files = vm.run("cd /var/lib/guest-screen && find . -type f -printf '%s %p\\n' | sort -k2")
-    say("data folder after the power cut:\n" + files)
-    empty = [line for line in files.splitlines() if line.startswith("0 ") and "cache" not in line]
+    code, files = vm.run("cd /var/lib/guest-screen && find . -type f -not -path './cache/*' -printf '%s %p\\n' | sort -k2")
+    say("data folder after the power cut (pictures' cache left out):\n" + files)
+    empty = [line for line in files.splitlines() if line.startswith("0 ")]
     check(not empty, f"no empty file in the data folder: {empty}")
-    code, out = vm.run("for f in $(find /var/lib/guest-screen -name '*.json' -not -path '*cache*'); do "
-                       "python3 -c 'import json,sys; json.load(open(sys.argv[1]))' $f 2>/dev/null || "
-                       "grep -q . $f || echo damaged $f; done")
-    check("damaged" not in out, f"the data folder's JSON files read whole {out.strip()}")
+    # What pairing wrote reads whole (contents stay here: the credentials are not printed).
+    code, settings = vm.run("cat /var/lib/guest-screen/settings.ini")
+    parser = configparser.ConfigParser(interpolation=None)
+    parser.read_string(settings)
+    check(code == 0 and parser.sections(), f"settings.ini reads whole: sections {parser.sections()}")
+    code, credentials = vm.run("cat /var/lib/guest-screen/credentials.json")
+    try:
+        stored = json.loads(credentials)
+    except ValueError:
+        stored = None
+    check(code == 0 and isinstance(stored, dict) and stored, f"credentials.json reads whole: keys {sorted(stored or {})}")
 
 
 def order_and_payment(vm, services):
@@ -567,8 +586,8 @@ def order_and_payment(vm, services):
         time.sleep(0.3)
     matched, _ = vm.wait_screen(r"Борщ", 120, "order")
     check(matched, "the order shows a dish")
-    matched, _ = vm.wait_screen(r"\d[\d ]*\s*₽|\d[\d ]*[,.]\d\d", 30, "order-total")
-    check(matched, f"the order shows an amount: {matched.group(0) if matched else ''}")
+    matched, _ = vm.wait_screen(r"Итого\W+\d[\d ]*", 30, "order-total")
+    check(matched, f"the order shows its total: {matched.group(0) if matched else ''}")
     services.possim_command("next")  # payment
     matched, _ = vm.wait_screen(r"оплат", 120, "payment")
     check(matched, "the payment card shows")
@@ -642,6 +661,26 @@ def upgrade(vm, services, newer):
     check(out.strip() == "disabled", f"the administrator's disable survives the upgrade: {out.strip()}")
 
 
+def start_to_screen(vm, name):
+    """Seconds from a restart of the service to the order read on the screen."""
+    start = time.monotonic()
+    vm.run("systemctl restart guest-screen.service")
+    matched, _ = vm.wait_screen(r"оплат", 180, name)
+    return time.monotonic() - start if matched else None
+
+
+def without_compositor(vm):
+    with_cage = start_to_screen(vm, "cage-restart")
+    check(with_cage is not None, f"with cage: restart to the order on the screen in {with_cage or 0:.0f} s")
+    vm.run("mkdir -p /etc/systemd/system/guest-screen.service.d && cp /usr/share/doc/guest-screen/examples/"
+           "no-compositor.conf /etc/systemd/system/guest-screen.service.d/ && systemctl daemon-reload")
+    direct = start_to_screen(vm, "linuxfb")
+    code, out = vm.run("ps -o args= -C cage -C guest-screen")
+    check(direct is not None, f"without a compositor (linuxfb): restart to the order in {direct or 0:.0f} s")
+    check("cage" not in out, f"no cage runs: {out.strip()}")
+    vm.run("rm -r /etc/systemd/system/guest-screen.service.d && systemctl daemon-reload")
+
+
 def removal(vm):
     code, out = vm.run("apt-get remove -y -q guest-screen 2>&1", seconds=300)
     check(code == 0, "apt removed the package")
@@ -677,9 +716,10 @@ def main():
         steps.run("crash and restart", crash, vm, services)
         steps.run("stop and reboot without the broker", stop_and_reboot_without_broker, vm, services)
         steps.run("upgrades", upgrade, vm, services, newer)
+        steps.run("without a compositor", without_compositor, vm)
         steps.run("removal and purge", removal, vm)
         status = 0
-    except Failed as failure:
+    except (Failed, subprocess.CalledProcessError) as failure:
         say(f"FAILED: {failure}")
     finally:
         if vm and not options.keep:

@@ -40,12 +40,22 @@ QString ToolsMapper::dropZeroFraction(const QString& grouped) {
     return fraction == u"0" || fraction == u"00" ? grouped.left(dot) : grouped;
 }
 
+Decimal ToolsMapper::exact(double x) {
+    if (!std::isfinite(x))
+        return Decimal();
+    char text[64];
+    const auto end = std::to_chars(text, text + sizeof text, x).ptr;
+    return Decimal::parse(std::string_view(text, std::size_t(end - text)));
+}
+
+Decimal ToolsMapper::cutToCents(double x) {
+    static const Decimal hundred(100);
+    static const Decimal cent = Decimal::parse("0.01");
+    return (exact(x) * hundred).truncate() * cent;
+}
+
 QString ToolsMapper::twoAfterDot(double x) {
-    // Cut toward zero in binary floating point (0.29 gives 0.28); "+ 0.0" turns -0 into 0.
-    const double y = std::trunc(x * 100) / 100 + 0.0;
-    char text[400];
-    const auto end = std::to_chars(text, text + sizeof text, y, std::chars_format::fixed).ptr;
-    return padTwoAfterDot(QString::fromLatin1(text, end - text));
+    return padTwoAfterDot(cutToCents(x).toQString());
 }
 
 QString ToolsMapper::roundPrice_twoAfterDot(double x) {

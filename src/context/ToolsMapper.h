@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Decimal.h"
 #include "JsonSerializableModel.h"
 
 #include <QColor>
@@ -10,8 +11,12 @@
 // loosely typed configuration values. Also holds the text steps shared with ToolsMapperDecimal.
 class ToolsMapper {
 public:
-    // The point figure cut (not rounded) to two decimals, with at least two fraction digits:
-    // 5 -> "5.00", 2.999 -> "2.99", -1.255 -> "-1.25".
+    // The decimal a binary figure was written as: its shortest text that reads back as the same
+    // double, so 0.29 stays 0.29 (its binary expansion lies just below). Zero when not finite.
+    static Decimal exact(double x);
+    // exact(x) cut toward zero to two decimals: 0.29 -> 0.29, 2.675 -> 2.67, -1.255 -> -1.25.
+    static Decimal cutToCents(double x);
+    // cutToCents(x) with at least two fraction digits: 5 -> "5.00", 2.999 -> "2.99", -1.255 -> "-1.25".
     static QString twoAfterDot(double x);
     // The same, with the integer digits grouped by threes (U+00A0): 1500.5 -> "1 500.50".
     static QString roundPrice_twoAfterDot(double x);

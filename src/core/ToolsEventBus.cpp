@@ -15,6 +15,9 @@ void ToolsEventBus::post(const Event& event) {
     for (const auto& subscriber : snapshot) {
         if (subscriber->type() != type)
             continue;
+        // Removed by an earlier subscriber of this delivery: its owner may be gone.
+        if (std::find(m_subscribers.begin(), m_subscribers.end(), subscriber) == m_subscribers.end())
+            continue;
         // One failing subscriber must not cost the others their delivery.
         try {
             subscriber->call(event);

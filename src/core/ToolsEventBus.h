@@ -6,7 +6,9 @@
 #include <vector>
 
 // Synchronous in-process event bus. post() delivers at once, over a snapshot of the subscribers
-// in subscription order, to those whose type is exactly the event's runtime type.
+// in subscription order, to those whose type is exactly the event's runtime type: one subscribed
+// during a delivery hears from the next post on, one unsubscribed during a delivery is not called
+// afterwards in it.
 class ToolsEventBus {
 public:
     template <typename T>

@@ -92,12 +92,15 @@ void overrideActive(DesignConfig& config) {
         overrideActive(config.designConfigModern, config);
 }
 
-// The names of the colour roles that a preset record sets.
+// The names of the colour roles that a preset record sets to a colour of its own: a role given the
+// value the preset draws in that theme anyway is no brand's choice (a file listing the whole
+// palette changes nothing).
 template <typename Preset>
-QStringList colorRolesSetIn(const std::optional<DesignPresetOptional<Preset>>& record) {
+QStringList colorRolesSetIn(const std::optional<DesignPresetOptional<Preset>>& record, ColorTheme theme) {
     QStringList roles;
+    const auto preset = DesignPresetOptional<Preset>::ofTheme(theme);
     for (std::size_t i = 0; record && i < record->colors.size(); ++i)
-        if (record->colors.at(i))
+        if (record->colors.at(i) && record->colors.at(i) != preset.colors.at(i))
             roles.push_back(QString::fromUtf8(record->schema().colors[i].role));
     return roles;
 }
@@ -150,12 +153,13 @@ ServiceHalvexDesign::compose(const std::optional<DesignConfig>& brandConfig) con
     // What the configuration itself sets, before the theme fills the rest.
     overrideActive(own);
     QStringList brandColorRoles;
+    // Without a theme each preset keeps its own, as applyColorTheme does.
     if (own.isClassic())
-        brandColorRoles = colorRolesSetIn(own.designConfigClassic);
+        brandColorRoles = colorRolesSetIn(own.designConfigClassic, own.colorTheme.value_or(ColorTheme::dark));
     else if (own.isModern())
-        brandColorRoles = colorRolesSetIn(own.designConfigModern);
+        brandColorRoles = colorRolesSetIn(own.designConfigModern, own.colorTheme.value_or(ColorTheme::light));
     else
-        brandColorRoles = colorRolesSetIn(own.designConfigBasic);
+        brandColorRoles = colorRolesSetIn(own.designConfigBasic, own.colorTheme.value_or(ColorTheme::light));
     logI(QStringLiteral("результат ") + DesignFormat::forLog(config.toJson()));
     return {std::move(config), std::move(brandColorRoles)};
 }
@@ -192,19 +196,16 @@ void ServiceHalvexDesign::setDesignConfig(DesignConfig config, QStringList brand
     m_basicRoles.setRoles(rolesOf(m_basic));
     m_classicRoles.setRoles(rolesOf(m_classic));
     m_modernRoles.setRoles(rolesOf(m_modern));
-    const QVariantMap drawn = configSwitch([&](const auto&) { return m_basicRoles.roles(); },
-                                           [&](const auto&) { return m_classicRoles.roles(); },
-                                           [&](const auto&) { return m_modernRoles.roles(); });
-    m_brandColors.clear();
-    for (const QString& role : m_brandColorRoles)
-        m_brandColors.insert(drawn.value(role).value<QColor>().rgba());
     Q_EMIT m_texts.changed();
     Q_EMIT m_titles.changed();
     Q_EMIT designChanged();
 }
 
-bool ServiceHalvexDesign::isBrandColor(const QColor& color) const {
-    return m_brandColors.contains(color.rgba());
+QColor ServiceHalvexDesign::drawnColor(const QString& role) const {
+    const QVariant value = configSwitch([&](const auto&) { return m_basicRoles.roles().value(role); },
+                                        [&](const auto&) { return m_classicRoles.roles().value(role); },
+                                        [&](const auto&) { return m_modernRoles.roles().value(role); });
+    return value.typeId() == QMetaType::QColor ? value.value<QColor>() : QColor();
 }
 
 QVariant ServiceHalvexDesign::configSwitch(const QVariant& basic, const QVariant& classic,

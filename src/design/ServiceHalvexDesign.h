@@ -69,11 +69,11 @@ public:
     const std::optional<QString>& preset() const { return m_preset; }
     const std::optional<QString>& colorTheme() const { return m_colorTheme; }
     // The drawn preset's colour roles ("colorGeneralFF1E1E") that the design configuration itself
-    // sets (a preset object or "color_styles"), not the theme.
+    // sets (a preset object or "color_styles") to another colour than the theme's.
     const QStringList& brandColorRoles() const { return m_brandColorRoles; }
-    // `color` is the value of one of brandColorRoles(): views pass roles by value, so this is how a
-    // text colour tells that a brand chose it.
-    bool isBrandColor(const QColor& color) const;
+    bool isBrandRole(const QString& role) const { return m_brandColorRoles.contains(role); }
+    // The drawn preset's colour role of that name; invalid for a name that is none.
+    QColor drawnColor(const QString& role) const;
 
     // Recomputes the design from the current sources; throws when the configuration does not parse,
     // keeping the previous design.
@@ -164,7 +164,6 @@ private:
     std::optional<QString> m_preset;
     std::optional<QString> m_colorTheme;
     QStringList m_brandColorRoles;
-    QSet<QRgb> m_brandColors;
     DesignConfigBasic m_basic;
     DesignConfigClassic m_classic;
     DesignConfigModern m_modern;

@@ -38,18 +38,21 @@ ToolsFigma::ToolsFigma(Options options)
 
 void ToolsFigma::init(QString figmaToken) {
     m_figmaToken = std::move(figmaToken);
+    auto& storage = di.get<ToolsStorage>();
+    if (storage.getBool(figmaEnabledKey, false))
+        storage.remove(figmaEnabledKey);
 }
 
 QString ToolsFigma::getFigmaUrl() const {
     return di.get<ToolsStorage>().getString(figmaUrlKey);
 }
 
-bool ToolsFigma::isFigmaEnabled() const {
-    return di.get<ToolsStorage>().getBool(figmaEnabledKey, false);
-}
-
 void ToolsFigma::setFigmaEnabled(bool value) {
-    di.get<ToolsStorage>().putBool(figmaEnabledKey, value);
+    if (m_enabled == value)
+        return;
+    m_enabled = value;
+    logI(QStringLiteral("mock-up overlay[%1]").arg(value ? QStringLiteral("on") : QStringLiteral("off")));
+    announce();
 }
 
 void ToolsFigma::announce() {

@@ -10,10 +10,13 @@
 
 // The design mock-up laid over the screen for comparison: its address in the design tool, the tool's
 // access token (a deployment secret, never logged) and the downloaded PNG. Every change is announced
-// with EventFigmaUpdate; the most recent address always wins.
+// with EventFigmaUpdate; the most recent address always wins. The overlay's switch lives in memory
+// only: a screen left with it on after a restart would stay squeezed under the mock-up in front of
+// guests (a switch stored by an earlier version is cleared at start).
 class ToolsFigma {
 public:
     static const QString figmaUrlKey;
+    // Stored by earlier versions; only cleared now.
     static const QString figmaEnabledKey;
 
     struct Options {
@@ -31,7 +34,8 @@ public:
 
     void init(QString figmaToken);
     QString getFigmaUrl() const;
-    bool isFigmaEnabled() const;
+    bool isFigmaEnabled() const { return m_enabled; }
+    // Announced with EventFigmaUpdate when it changes.
     void setFigmaEnabled(bool value);
 
     // Stores the address and loads its image; a load overtaken by a newer address is ignored.
@@ -55,6 +59,7 @@ private:
     Options m_options;
     QString m_figmaToken;
     QString m_url;
+    bool m_enabled = false;
     bool m_isLoading = false;
     std::optional<QByteArray> m_image;
     std::optional<QString> m_error;

@@ -14,7 +14,8 @@ qsizetype named(const std::vector<ScreenChoice::Screen>& screens, const QString&
 }
 } // namespace
 
-ScreenChoice ScreenChoice::choose(const std::vector<Screen>& screens, const QString& wanted) {
+ScreenChoice ScreenChoice::choose(const std::vector<Screen>& screens, const QString& wanted,
+                                  bool besidePrimary) {
     if (screens.empty())
         return {};
     const QString trimmed = wanted.trimmed();
@@ -24,5 +25,7 @@ ScreenChoice ScreenChoice::choose(const std::vector<Screen>& screens, const QStr
     }
     const auto secondary =
         std::find_if(screens.begin(), screens.end(), [](const auto& screen) { return !screen.primary; });
+    if (besidePrimary)
+        return {secondary != screens.end() ? secondary - screens.begin() : -1, false};
     return {screens.size() > 1 && secondary != screens.end() ? secondary - screens.begin() : 0, false};
 }

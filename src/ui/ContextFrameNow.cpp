@@ -4,16 +4,23 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 
 ContextFrameNow::ContextFrameNow(QQuickWindow* window)
     : QObject(window)
     , m_window(window) {
+    if (!drawsAtOnceOn(QGuiApplication::platformName()))
+        return;
     // Every view rebuilds from one turn of the event loop after new contexts; drawing one turn
     // later finds all of them rebuilt, whichever listened first.
     new ContextChangeListener(
         [this] { QMetaObject::invokeMethod(this, &ContextFrameNow::draw, Qt::QueuedConnection); }, this);
+}
+
+bool ContextFrameNow::drawsAtOnceOn(const QString& platform) {
+    return platform == QLatin1String("xcb") || platform == QLatin1String("offscreen");
 }
 
 void ContextFrameNow::draw() {

@@ -29,7 +29,13 @@ ScreenPlacement::ScreenPlacement(QString wanted)
     // Queued: while a screen is being removed the platform still lists it.
     const auto later = [this] { QTimer::singleShot(0, this, &ScreenPlacement::replace); };
     connect(qApp, &QGuiApplication::screenAdded, this, later);
-    connect(qApp, &QGuiApplication::screenRemoved, this, later);
+    // The guest display's own removal hides the window at once, before the platform moves it to the
+    // primary.
+    connect(qApp, &QGuiApplication::screenRemoved, this, [this, later](QScreen* removed) {
+        if (m_besidePrimary && removed == m_screen)
+            hide();
+        later();
+    });
     connect(qApp, &QGuiApplication::primaryScreenChanged, this, later);
 }
 
@@ -41,9 +47,28 @@ void ScreenPlacement::place(QWindow* window) {
 }
 
 void ScreenPlacement::replace() {
-    choose();
-    if (m_window && m_screen)
-        PlatformDevice::showFullScreen(m_window, m_screen);
+    QScreen* screen = choose();
+    if (!m_window)
+        return;
+    if (!screen) {
+        if (m_besidePrimary)
+            hide();
+        return;
+    }
+    if (m_hidden) {
+        m_hidden = false;
+        logI(QStringLiteral("Screens: the window shows again on %1").arg(screen->name()));
+    }
+    PlatformDevice::showFullScreen(m_window, screen);
+}
+
+void ScreenPlacement::hide() {
+    if (!m_window || m_hidden)
+        return;
+    m_hidden = true;
+    m_window->hide();
+    logI(QStringLiteral("Screens: the guest display is gone; the window hides rather than cover the "
+                        "till's screen"));
 }
 
 QScreen* ScreenPlacement::choose() {
@@ -54,9 +79,16 @@ QScreen* ScreenPlacement::choose() {
         candidates.push_back({screen->name(), screen == QGuiApplication::primaryScreen()});
         described.push_back(describe(described.size(), *screen));
     }
-    const ScreenChoice choice = ScreenChoice::choose(candidates, m_wanted);
+    const ScreenChoice choice = ScreenChoice::choose(candidates, m_wanted, m_besidePrimary);
     if (choice.index < 0) {
-        logE(QStringLiteral("Screens: none; the window waits for one"));
+        if (m_screen)
+            m_screen->disconnect(this);
+        m_screen = nullptr;
+        if (screens.isEmpty())
+            logE(QStringLiteral("Screens: none; the window waits for one"));
+        else
+            logI(QStringLiteral("Screens %1: none beside the primary; the window waits for one")
+                     .arg(described.join(QStringLiteral(", "))));
         return nullptr;
     }
     QScreen* screen = screens[choice.index];
@@ -66,6 +98,10 @@ QScreen* ScreenPlacement::choose() {
     if (m_screen)
         m_screen->disconnect(this);
     m_screen = screen;
+    if (!m_chosenOnce) {
+        m_chosenOnce = true;
+        m_besidePrimary = screen != QGuiApplication::primaryScreen();
+    }
     // A new resolution or position of the chosen screen places the window again.
     connect(screen, &QScreen::geometryChanged, this, &ScreenPlacement::replace);
     return screen;

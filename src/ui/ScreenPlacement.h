@@ -9,8 +9,9 @@ class QWindow;
 
 // Keeps the one window borderless and full screen on the guest display's screen (ScreenChoice) and
 // follows the screens as they come and go: when that screen is unplugged the window moves to the
-// next choice, and when it comes back the window returns to it. Every choice is logged with every
-// screen's name and geometry.
+// next choice, and when it comes back the window returns to it. A guest display found beside the
+// till's primary screen at start never gives way to the primary: with no other screen the window
+// hides until one returns. Every choice is logged with every screen's name and geometry.
 class ScreenPlacement : public QObject {
 public:
     // `wanted`: the `screen` setting (a name or an index), empty for the default choice.
@@ -24,8 +25,13 @@ public:
 
 private:
     void replace();
+    void hide();
 
     QPointer<QWindow> m_window;
     QString m_wanted;
     QPointer<QScreen> m_screen;
+    bool m_chosenOnce = false;
+    // The first choice was not the primary: the primary belongs to the till.
+    bool m_besidePrimary = false;
+    bool m_hidden = false;
 };

@@ -48,13 +48,29 @@ QColor UiTools::contrasting(const QColor& ground) {
         [](const DesignConfigModern& r) {
             return std::pair(r.color(M::colorBasicF0F0F0), r.color(M::colorBasic202020));
         });
-    return contrastRatio(light, ground) >= contrastRatio(dark, ground) ? light : dark;
+    const QColor better = contrastRatio(light, ground) >= contrastRatio(dark, ground) ? light : dark;
+    if (contrastRatio(better, ground) >= minimumContrast)
+        return better;
+    // A brand set both text roles where neither reads: black or white does.
+    const QColor black(Qt::black);
+    const QColor white(Qt::white);
+    return contrastRatio(black, ground) >= contrastRatio(white, ground) ? black : white;
 }
 
-QColor UiTools::readable(const QColor& role, const QColor& ground) {
-    if (contrastRatio(role, ground) >= minimumContrast || di.get<ServiceHalvexDesign>().isBrandColor(role))
-        return role;
-    return contrasting(ground);
+QColor UiTools::readable(const QColor& color, const QColor& ground) {
+    return contrastRatio(color, ground) >= minimumContrast ? color : contrasting(ground);
+}
+
+// By name: another role of the same value is no brand's choice.
+QColor UiTools::readableRole(const QString& role, const QColor& ground) {
+    const auto& design = di.get<ServiceHalvexDesign>();
+    const QColor color = design.drawnColor(role);
+    if (!color.isValid()) {
+        logE(QStringLiteral("UiTools.readableRole: no colour role [%1]").arg(role));
+        return contrasting(ground);
+    }
+    const double least = design.isBrandRole(role) ? brandMinimumContrast : minimumContrast;
+    return contrastRatio(color, ground) >= least ? color : contrasting(ground);
 }
 
 QFont UiTools::withWeight(QFont font, int weight) {

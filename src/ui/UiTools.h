@@ -23,11 +23,18 @@ public:
     static constexpr double minimumContrast = 2.5;
     // The drawn preset's light or dark text role (basic colorBasicF8F8F8 and color101010, classic
     // colorBasicF8F8F8 and colorBasic080808, modern colorBasicF0F0F0 and colorBasic202020), whichever
-    // reads better on `ground`.
+    // reads better on `ground`; black or white where neither reads at minimumContrast (a brand set
+    // both).
     static QColor contrasting(const QColor& ground);
-    // `role` where it reads on `ground` or where a design file chose it (a brand's colour wins),
-    // otherwise contrasting(ground).
-    Q_INVOKABLE static QColor readable(const QColor& role, const QColor& ground);
+    // The least contrast of a colour role that a design file chose: the brand's colour wins over
+    // minimumContrast, but not down to a text that cannot be told from its ground.
+    static constexpr double brandMinimumContrast = 1.5;
+    // `color` where it reads on `ground` (minimumContrast), otherwise contrasting(ground).
+    Q_INVOKABLE static QColor readable(const QColor& color, const QColor& ground);
+    // The drawn preset's colour role of that name where it reads on `ground`: at minimumContrast, or
+    // at brandMinimumContrast where a design file set that role; otherwise contrasting(ground). A name
+    // that is no role is logged and gives contrasting(ground).
+    Q_INVOKABLE static QColor readableRole(const QString& role, const QColor& ground);
     // `font` at another weight (the styles' "wght" that a view overrides).
     Q_INVOKABLE static QFont withWeight(QFont font, int weight);
     // `font` enlarged by `factor` (a figure drawn larger than its style).

@@ -165,7 +165,6 @@ TEST_F(EndpointsTest, NoAnswerIsAnErrorWithoutResponse) {
     closed.listen(QHostAddress::LocalHost);
     const QUrl refused(QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort()));
     closed.close();
-    di.get<HttpClientSettings>().receiveTimeout = std::chrono::milliseconds(150);
 
     struct Case {
         QUrl base;
@@ -177,6 +176,11 @@ TEST_F(EndpointsTest, NoAnswerIsAnErrorWithoutResponse) {
                "Exception [receiveTimeout] [HttpError [receiveTimeout]: receiveTimeout exceeded 150 ms]"},
           Case{refused, HttpError::Type::connectionError,
                "Exception [connectionError] [HttpError [connectionError]: Connection refused]"}}) {
+        // Only the silent server is waited out; a refusal comes well within the other limit, also on
+        // a loaded machine.
+        di.get<HttpClientSettings>().receiveTimeout = c.type == HttpError::Type::receiveTimeout
+                                                          ? std::chrono::milliseconds(150)
+                                                          : std::chrono::milliseconds(30000);
         auto client = HttpClientBuilder::instanceClient(c.base, {}, {});
         HttpRequest request;
         request.method = "GET";

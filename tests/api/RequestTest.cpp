@@ -118,7 +118,6 @@ TEST_F(RequestTest, CallsWithoutAUsableAnswerAreNetworkFailures) {
     closed.listen(QHostAddress::LocalHost);
     const quint16 refusedPort = closed.serverPort();
     closed.close();
-    di.get<HttpClientSettings>().receiveTimeout = std::chrono::milliseconds(150);
 
     struct Case {
         const char* name;
@@ -135,13 +134,19 @@ TEST_F(RequestTest, CallsWithoutAUsableAnswerAreNetworkFailures) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (defaults ? " with default errors" : " without"));
             server.setScript([&](const RecordedRequest&) { return c.reply; });
+            // Only the silent server is waited out: any answer comes well within the other limit,
+            // also on a loaded machine.
+            const bool silent = QString::fromUtf8(c.name) == QStringLiteral("time-out");
+            di.get<HttpClientSettings>().receiveTimeout =
+                silent ? std::chrono::milliseconds(150) : std::chrono::milliseconds(30000);
             if (QString::fromUtf8(c.name) == QStringLiteral("refused")) {
                 auto settings = std::make_shared<TestConfig>(
                     QUrl(QStringLiteral("http://127.0.0.1:%1").arg(refusedPort)));
                 di.registerSingleton<Config>(settings);
-                di.unregister<TerminalsRestClient>();
-                di.registerLazySingleton<TerminalsRestClient>(&TerminalsRestClient::create);
             }
+            // A client of its own, built with that limit.
+            di.unregister<TerminalsRestClient>();
+            di.registerLazySingleton<TerminalsRestClient>(&TerminalsRestClient::create);
             di.get<ToolsErrorDisplay>().dismiss();
             reporter->reports.clear();
             CallbackTrace trace;
@@ -222,8 +227,9 @@ TEST_F(RequestTest, A401WithAHeldTokenDropsTokenAndPairingBeforeTheErrorIsShown)
 TEST_F(RequestTest, TheOverlayStaysUpUntilTheLastOverlappingRequestEnds) {
     server.setScript([](const RecordedRequest& request) {
         ScriptedReply reply = ScriptedReply::json(200, taskAnswer);
+        // Late enough that the quick one ends first also on a loaded machine, within the 3 s limit.
         reply.delay =
-            request.target.endsWith("/slow") ? std::chrono::milliseconds(300) : std::chrono::milliseconds(0);
+            request.target.endsWith("/slow") ? std::chrono::milliseconds(1500) : std::chrono::milliseconds(0);
         return reply;
     });
     auto& progress = di.get<ToolsProgressIndicator>();

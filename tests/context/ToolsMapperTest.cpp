@@ -1,6 +1,7 @@
 #include "ToolsMapper.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 TEST(ToolsMapper, ReadsColoursWithAndWithoutAlpha) {
     EXPECT_EQ(ToolsMapper::asColor(QStringLiteral("ff0000")), QColor(255, 0, 0, 255));
@@ -34,7 +35,12 @@ TEST(ToolsMapper, CutsPointFiguresToTwoDecimals) {
         {2.5, "2.50", "2.50"},
         {2.999, "2.99", "2.99"},
         {-1.255, "-1.25", "-1.25"},
-        {0.29, "0.28", "0.28"}, // the binary product is just below 29
+        // Cut from the decimal written, not from the binary expansion (0.29 lies just below).
+        {0.29, "0.29", "0.29"},
+        {1.15, "1.15", "1.15"},
+        {2.675, "2.67", "2.67"},
+        {0.005, "0.00", "0"},
+        {1e21, "1000000000000000000000.00", "1_000_000_000_000_000_000_000"},
         {1500.0, "1500.00", "1_500"},
         {12.5, "12.50", "12.50"},
         {-0.001, "0.00", "0"},
@@ -48,4 +54,7 @@ TEST(ToolsMapper, CutsPointFiguresToTwoDecimals) {
         EXPECT_EQ(ToolsMapper::roundPrice_optionalDot(c.x), optional) << c.x;
     }
     EXPECT_EQ(ToolsMapper::roundPrice_twoAfterDot(1500.5), QStringLiteral("1\u00A0500.50"));
+    for (const double notFinite :
+         {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_EQ(ToolsMapper::twoAfterDot(notFinite), QStringLiteral("0.00"));
 }

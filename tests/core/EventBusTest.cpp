@@ -45,6 +45,24 @@ TEST(ToolsEventBus, ChangesDuringADeliveryTakeEffectFromTheNextPost) {
     EXPECT_EQ(calls, (std::vector<std::string>{"other", "late"}));
 }
 
+// An earlier subscriber that ends a later one (a view deleting another) spares it the event.
+TEST(ToolsEventBus, ASubscriberRemovedDuringADeliveryIsNotCalledInIt) {
+    ToolsEventBus bus;
+    std::vector<std::string> calls;
+    std::shared_ptr<EventBusSubscriber> later;
+    auto owner = std::make_unique<std::string>("later");
+    bus.subscribe<OtherEvent>([&](const OtherEvent&) {
+        calls.push_back("first");
+        later->unsubscribe();
+        owner.reset();
+    });
+    later = bus.subscribe<OtherEvent>([&](const OtherEvent&) { calls.push_back(*owner); });
+    bus.subscribe<OtherEvent>([&](const OtherEvent&) { calls.push_back("last"); });
+    bus.post(OtherEvent());
+    EXPECT_EQ(calls, (std::vector<std::string>{"first", "last"}));
+    EXPECT_EQ(bus.subscriberCount(), 2U);
+}
+
 TEST(ToolsEventBus, NestedPostsAreDeliveredBeforeTheOuterPostGoesOn) {
     ToolsEventBus bus;
     std::vector<std::string> calls;

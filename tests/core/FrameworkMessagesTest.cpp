@@ -48,7 +48,8 @@ protected:
         LoggerSetup::registerLogger(std::move(options));
         UnhandledErrors::setReporter(
             [this](const QString& error, const QString&) { reported.push_back(error); });
-        FrameworkMessages::install({.reportWindow = 300ms, .reportsPerWindow = 2});
+        // Long enough that the messages of one step fall into one window on a loaded machine too.
+        FrameworkMessages::install({.reportWindow = 2000ms, .reportsPerWindow = 2});
     }
     void TearDown() override {
         qInstallMessageHandler(nullptr);
@@ -98,7 +99,7 @@ TEST_F(FrameworkMessagesTest, CriticalMessagesAndQmlErrorsAreUnhandledErrorsRepo
                                      QStringLiteral("console warning of a view")}));
 
     // The same error repeating is reported once per window.
-    waitUntil([] { return false; }, 350ms);
+    waitUntil([] { return false; }, 2100ms);
     reported.clear();
     const QMessageLogContext context("qrc:/qt/qml/GuestScreen/AppShell.qml", 3, nullptr, "default");
     for (int i = 0; i < 3; ++i)

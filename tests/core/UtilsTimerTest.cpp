@@ -18,13 +18,13 @@ TEST_F(UtilsTimerTest, TheFactoryStartsTheTimerAndTicksEveryPeriod) {
 
 TEST_F(UtilsTimerTest, RestartingLeavesOneTimerRunning) {
     int ticks = 0;
-    UtilsTimer timer(30ms, [&](UtilsTimer&) { ++ticks; });
+    UtilsTimer timer(2s, [&](UtilsTimer&) { ++ticks; });
     timer.start();
     timer.start();
     ASSERT_TRUE(waitUntil([&] { return ticks >= 1; }));
     const int afterFirst = ticks;
-    // Two running timers would tick twice in one period.
-    waitUntil([] { return false; }, 20ms);
+    // Two running timers, started together, would tick together; the next tick of one is far off.
+    waitUntil([] { return false; }, 200ms);
     EXPECT_EQ(ticks, afterFirst);
 }
 

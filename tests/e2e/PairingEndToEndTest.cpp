@@ -322,6 +322,24 @@ TEST_F(PairingEndToEnd, StaffScreensLeftOpenCloseByThemselvesAndWhenAnOrderOpens
     shot(QStringLiteral("10_debug_closed_by_the_order"));
 }
 
+// The till is mid-order while the screen pairs: the subscription brings that order, and the status
+// dialog confirming the pairing stays on screen until staff answer it.
+TEST_F(PairingEndToEnd, ThePairingWithTheTillMidOrderEndsOnTheStatusDialog) {
+    shotPrefix = QStringLiteral("mid_order");
+    ASSERT_NO_FATAL_FAILURE(startUnpaired());
+    posSim.write(QStringLiteral("context ") +
+                 sourcePath(QStringLiteral("tests/data/contexts/order_anonymous_guest.json")));
+    ASSERT_TRUE(posSim.waitFor(pattern(QStringLiteral("no screen subscribed: context kept")), 0, 30s));
+    type(pairingCode);
+    ASSERT_NO_FATAL_FAILURE(confirmCode());
+    ASSERT_TRUE(waitScreen(QStringLiteral(R"(контекст применен .*orderOpened\[true\])")));
+    const qsizetype beforeAnswer = screen.lines().size();
+    ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("7_status_over_the_order")));
+    ASSERT_TRUE(
+        waitScreen(QStringLiteral("title\\[Подключение\\] message\\[Вы хотите отключить"), beforeAnswer));
+    EXPECT_EQ(screen.indexOf(pattern(QStringLiteral(R"(close route \d+ \[status\] order opened)"))), -1);
+}
+
 TEST_F(PairingEndToEnd, WrongPinsLockThePromptLongerEachTimeAndARestartKeepsTheCount) {
     shotPrefix = QStringLiteral("lockout");
     settings.insert(QStringLiteral("GS_SETTINGS_PIN_LOCKOUT_MS"), QStringLiteral("1500"));

@@ -35,8 +35,10 @@ protected:
         ApiTest::SetUp();
         auto timings = std::make_shared<LinkTimings>();
         timings->subscribePollInterval = timings->pingPollInterval = 5ms;
-        timings->subscribeDeadline = 150ms;
-        timings->pingDeadline = 60ms;
+        // Deadlines that no answer in time misses, also on a loaded machine under the sanitizers; a
+        // test of a time-out shortens its own.
+        timings->subscribeDeadline = 30s;
+        timings->pingDeadline = 30s;
         timings->subscriptionTimerPeriod = 1h;
         registerLink(timings);
     }
@@ -129,6 +131,7 @@ TEST_F(TaskProtocolTest, SubscriptionFailuresNameTheirCause) {
         {task("t3", 2, R"({"message":"плагин занят"})"), {}, "FailedSubscribeError: плагин занят"},
         {task("t4", 5), {}, "FailedSubscribeError: Неожиданный статус задачи: 5"},
     };
+    di.get<LinkTimings>().subscribeDeadline = 150ms; // the first case waits it out
     for (const auto& c : cases) {
         scriptTasks(c.created, c.reads.empty() ? std::vector<QByteArray>{c.created} : c.reads);
         EXPECT_EQ(subscribeFailure(), QString::fromUtf8(c.failure));
@@ -149,6 +152,9 @@ TEST_F(TaskProtocolTest, WithoutAPairingNothingIsSent) {
 TEST_F(TaskProtocolTest, APingStillInProcessAfterItsDeadlineRecoversOnce) {
     pair();
     di.get<ServiceTerminals>().setData(ConnectResponse{});
+    // Waited out, as is the subscription's that ends the recovery (its task stays in process too).
+    di.get<LinkTimings>().pingDeadline = 60ms;
+    di.get<LinkTimings>().subscribeDeadline = 150ms;
     scriptTasks(task("p1", 0), {task("p1", 0)});
     // Two callers at once share one validation and one ping task.
     auto first = di.get<ServiceTerminals>().sendPing();
@@ -220,7 +226,6 @@ TEST_F(TaskProtocolTest, EachOutcomeOfAPingValidationIsCountedAndRecoversOnlyWhe
          1,
          "PingValidationWorker: задача завершилась с ошибкой taskId[p6]"},
     };
-    di.get<LinkTimings>().pingDeadline = std::chrono::seconds(10); // no case here waits it out
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         di.get<ServiceTerminals>().setData(ConnectResponse{});

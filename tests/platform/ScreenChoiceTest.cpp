@@ -15,6 +15,7 @@ TEST(ScreenChoice, TheSettingThenTheOnlyScreenThenTheFirstThatIsNotThePrimary) {
         QString wanted;
         qsizetype index;
         bool wantedFound;
+        bool besidePrimary = false;
     };
     const std::vector<Case> cases{
         {"no screen", {}, QString(), -1, false},
@@ -35,9 +36,30 @@ TEST(ScreenChoice, TheSettingThenTheOnlyScreenThenTheFirstThatIsNotThePrimary) {
         {"unknown name: the default", posAndGuest, QStringLiteral("HDMI-2"), 1, false},
         {"index out of range: the default", posAndGuest, QStringLiteral("2"), 1, false},
         {"negative index: the default", posAndGuest, QStringLiteral("-1"), 1, false},
+        // Found beside the primary once: the primary is never the default again.
+        {"beside the primary: still there", posAndGuest, QString(), 1, false, true},
+        {"beside the primary: only the primary left",
+         {{QStringLiteral("HDMI-1"), true}},
+         QString(),
+         -1,
+         false,
+         true},
+        {"beside the primary: another one back", guestFirst, QString(), 0, false, true},
+        {"beside the primary: the setting names it",
+         {{QStringLiteral("HDMI-1"), true}},
+         QStringLiteral("HDMI-1"),
+         0,
+         true,
+         true},
+        {"beside the primary: the named one gone",
+         {{QStringLiteral("HDMI-1"), true}},
+         QStringLiteral("DP-1"),
+         -1,
+         false,
+         true},
     };
     for (const Case& c : cases) {
-        const ScreenChoice choice = ScreenChoice::choose(c.screens, c.wanted);
+        const ScreenChoice choice = ScreenChoice::choose(c.screens, c.wanted, c.besidePrimary);
         EXPECT_EQ(choice.index, c.index) << c.what;
         EXPECT_EQ(choice.wantedFound, c.wantedFound) << c.what;
     }

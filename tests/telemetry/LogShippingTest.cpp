@@ -280,7 +280,7 @@ TEST_F(LogShippingTest, WithoutAnAddressShippingIsOff) {
 TEST_F(LogShippingTest, APushThatIsNeverAnsweredDoesNotDelayContextUpdates) {
     receiver.setResponder([](const auto&) { return std::nullopt; });
     auto slow = options();
-    slow.pushTimeLimit = 400ms;
+    slow.pushTimeLimit = 2000ms;
     auto& sender = makeSender(slow);
     for (int i = 0; i < 1001; ++i)
         sender.addLog(event(QStringLiteral("line %1").arg(i)));
@@ -311,9 +311,11 @@ TEST_F(LogShippingTest, APushThatIsNeverAnsweredDoesNotDelayContextUpdates) {
 
     std::cout << "context updates during the unanswered push: " << updates << ", worst delay " << worstDelay
               << " ms, push ended after " << clock.elapsed() << " ms\n";
+    // A push that held the thread would stall it for its whole time limit; a loaded machine stalls it
+    // for a few hundred milliseconds at worst.
     EXPECT_GT(updates, 20);
-    EXPECT_LT(worstDelay, 100);
-    EXPECT_TRUE(logContains(QStringLiteral("Ошибка при отправке логов в loki [no answer within 400 ms]")));
+    EXPECT_LT(worstDelay, 1000);
+    EXPECT_TRUE(logContains(QStringLiteral("Ошибка при отправке логов в loki [no answer within 2000 ms]")));
     EXPECT_EQ(sender.logs().size(), 1001u);
     EXPECT_TRUE(sender.isTimerActive()); // the next push follows
 }

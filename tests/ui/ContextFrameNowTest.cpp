@@ -5,11 +5,12 @@
 #include <QTest>
 
 namespace {
-// The platform delivers a window's update request a second after it was made (it reads this once,
+// The platform delivers a window's update request three seconds after it was made (it reads this once,
 // at the process's first request): a frame that waits for it is told from one drawn at once however
 // loaded the machine is.
-constexpr auto platformWait = std::chrono::milliseconds(1000);
-constexpr auto atOnce = std::chrono::milliseconds(500);
+constexpr auto platformWait = std::chrono::milliseconds(3000);
+// Ample for one frame on a loaded machine, and well short of the platform's wait.
+constexpr auto atOnce = std::chrono::milliseconds(1500);
 } // namespace
 
 class ContextFrameNowTest : public UiTest {
@@ -45,4 +46,12 @@ TEST_F(ContextFrameNowTest, DrawsANewContextAtOnceAndNothingElse) {
     setContext(QStringLiteral("order_paid.json"));
     QTest::qWait(int((platformWait + atOnce).count()));
     EXPECT_EQ(frames, 2) << "a context that changes nothing shown drew a frame";
+}
+
+// Where the platform's wait was measured; Wayland's frame callbacks pace the drawing themselves.
+TEST(ContextFrameNowPlatforms, OnlyX11AndOffScreenDrawAtOnce) {
+    for (const char* platform : {"xcb", "offscreen"})
+        EXPECT_TRUE(ContextFrameNow::drawsAtOnceOn(QString::fromLatin1(platform))) << platform;
+    for (const char* platform : {"wayland", "wayland-egl", "eglfs", "minimal", ""})
+        EXPECT_FALSE(ContextFrameNow::drawsAtOnceOn(QString::fromLatin1(platform))) << platform;
 }

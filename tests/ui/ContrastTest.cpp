@@ -1,4 +1,5 @@
 #include "DebugNavigation.h"
+#include "DesignPresets.h"
 #include "DialogConnect.h"
 #include "DialogSettingsPin.h"
 #include "DialogStatus.h"
@@ -161,10 +162,53 @@ TEST_F(ContrastTest, EveryTextOfEveryGalleryStateReadsOnItsGroundInAllSixDesigns
     }
     EXPECT_TRUE(unreadable.isEmpty()) << unreadable.size() << " texts below 2.5:1:\n"
                                       << unreadable.join(QLatin1Char('\n')).toStdString();
+    // Every role a view names is one of the drawn preset's.
+    EXPECT_TRUE(logLines().filter(QStringLiteral("no colour role")).isEmpty())
+        << logLines().filter(QStringLiteral("no colour role")).join(QLatin1Char('\n')).toStdString();
     // The texts between 2.5:1 and 4.5:1, for the record.
     QFile record(buildPath(QStringLiteral("tests/ui/artifacts/contrast_between_2.5_and_4.5.txt")));
     if (record.open(QIODevice::WriteOnly))
         record.write(between.join(QLatin1Char('\n')).toUtf8());
     std::cout << "contrast: " << states.size() * everyDesign.size() << " pictures in " << took.elapsed()
               << " ms\n";
+}
+
+// A brand's colour is told by its role, not by its value: another role of the same colour keeps the
+// readability rule, and the brand's own keeps a floor. A file that lists the whole palette at the
+// preset's values exempts nothing; one that sets every role still keeps the floor everywhere.
+TEST_F(ContrastTest, ABrandsColourIsExemptByItsRoleDownToAFloorAndNoFurther) {
+    const QColor white(Qt::white);
+    Json palette = Json::object();
+    Json paleEverywhere = Json::object();
+    for (const auto& role : BasicPreset::schema().colors) {
+        palette[role.key] = QColor::fromRgba(role.light).name(QColor::HexArgb).toStdString();
+        paleEverywhere[role.key] = "#E0E0E0";
+    }
+    const QColor preset101010(0x101010); // the basic light preset's dark text role
+    struct Case {
+        const char* what;
+        Json colorStyles;
+        const char* role;
+        QColor expected;
+    };
+    const std::vector<Case> cases{
+        // #B0B0B0 reads at 2.1:1 on white: below the rule, above the floor.
+        {"a brand's role above the floor", {{"general", "#B0B0B0"}}, "colorGeneralFF1E1E", QColor(0xB0B0B0)},
+        {"another role of the brand's value", {{"general", "#D8D8D8"}}, "colorBasicD8D8D8", preset101010},
+        // #D8D8D8 reads at 1.4:1.
+        {"a brand's role below the floor", {{"general", "#D8D8D8"}}, "colorGeneralFF1E1E", preset101010},
+        {"a role no brand set", {{"general", "#B0B0B0"}}, "colorDark606060", QColor(0x606060)},
+        {"the whole palette at its values", palette, "colorBasicD8D8D8", preset101010},
+        // The text roles themselves are pale: black reads.
+        {"every role set, pale", paleEverywhere, "color101010", QColor(Qt::black)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadDesign({{"preset", "basic"}, {"color_theme", "light"}, {"color_styles", c.colorStyles}});
+        EXPECT_EQ(UiTools::readableRole(QString::fromLatin1(c.role), white).name(), c.expected.name());
+    }
+    EXPECT_TRUE(logLines().filter(QStringLiteral("no colour role")).isEmpty());
+    EXPECT_EQ(UiTools::readableRole(QStringLiteral("colorNoSuchRole"), white).name(),
+              QColor(Qt::black).name());
+    EXPECT_TRUE(logContains(QStringLiteral("UiTools.readableRole: no colour role [colorNoSuchRole]")));
 }

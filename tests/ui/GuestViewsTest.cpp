@@ -11,7 +11,9 @@
 #include <QFile>
 #include <QFont>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 using namespace std::chrono_literals;
 
@@ -130,6 +132,83 @@ TEST_F(GuestViewsTest, AfterTheIdleViewANewOrdersFiguresShowAtOnce) {
             << name.toStdString();
     }
     EXPECT_NE(item(QStringLiteral("bonusCounter"))->property("value").toDouble(), 0);
+}
+
+// Without idle pictures the order view stays on screen from one guest to the next: its counters
+// count within one order, and the next guest's figures show from the first frame that shows them,
+// whether the order came straight after the last one or after the order closed.
+TEST_F(GuestViewsTest, TheNextGuestNeverSeesAFigureOfThePreviousOne) {
+    const auto order = [](const char* id, int cost, int discount, int earned) {
+        const Json line{{"itemType", 1},
+                        {"primary", {{"name", "Блюдо"}, {"quantity", 1}, {"price", cost}, {"cost", cost}}}};
+        return Json{
+            {"orderOpened", true},
+            {"currentIikoScreen", "OrderEditScreen"},
+            {"roundingRule", "None"},
+            {"order",
+             {{"id", id},
+              {"orderItems", Json::array({line})},
+              {"discountAmount", discount},
+              {"status", "New"},
+              {"loyalty",
+               {{"orderPointsEarned", earned}, {"bonusEarnEnabled", true}, {"loyaltyEnabled", true}}}}}};
+    };
+    const QStringList counters{QStringLiteral("discountCounter"), QStringLiteral("totalCounter"),
+                               QStringLiteral("bonusCounter")};
+    // Every counter's figure on each frame drawn.
+    std::vector<std::map<QString, double>> frames;
+    const auto record = [&] {
+        std::map<QString, double> frame;
+        for (const QString& name : counters)
+            if (const QQuickItem* counter = item(name))
+                frame[name] = counter->property("shown").toDouble();
+        frames.push_back(std::move(frame));
+    };
+    const auto totalShown = [&] {
+        return item(QStringLiteral("totalCounter"))->property("shown").toDouble();
+    };
+    const auto show = [](const Json& context) { applyContext(AppContext::fromJson(JsonReader(context))); };
+    const Json closed{{"orderOpened", false}, {"currentIikoScreen", "MainScreen"}};
+
+    struct Case {
+        const char* what;
+        bool closedBetween;
+    };
+    for (const Case& c : {Case{"straight after", false}, Case{"after the order closed", true}}) {
+        SCOPED_TRACE(c.what);
+        show(order("a", 5000, 100, 250));
+        if (!m_window)
+            showAppShell();
+        ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("totalCounter")) != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return totalShown() == 4900; }, 10s));
+        QTest::qWait(50); // the next context comes in a later turn of the event loop, as from the till
+        // Within one order a changed figure counts: frames in between show figures of neither end.
+        frames.clear();
+        const auto connection = QObject::connect(m_window.get(), &QQuickWindow::frameSwapped, record);
+        show(order("a", 5000, 200, 250));
+        ASSERT_TRUE(waitUntil([&] { return totalShown() == 4800; }, 10s));
+        EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [](auto& frame) {
+            return frame[QStringLiteral("totalCounter")] < 4900 &&
+                   frame[QStringLiteral("totalCounter")] > 4800;
+        }));
+
+        if (c.closedBetween) {
+            show(closed);
+            QTest::qWait(100);
+        }
+        frames.clear();
+        show(order(c.closedBetween ? "c" : "b", 300, 0, 15));
+        QTest::qWait(600);
+        QObject::disconnect(connection);
+        ASSERT_FALSE(frames.empty());
+        for (const auto& frame : frames) {
+            EXPECT_EQ(frame.at(QStringLiteral("totalCounter")), 300);
+            EXPECT_EQ(frame.at(QStringLiteral("discountCounter")), 0);
+            EXPECT_EQ(frame.at(QStringLiteral("bonusCounter")), 15);
+        }
+        EXPECT_EQ(item(QStringLiteral("totalCounter"))->property("text").toString(),
+                  QStringLiteral("300 ₽"));
+    }
 }
 
 TEST_F(GuestViewsTest, NamesAreShownAsTypedAndNeverFetchAnything) {
@@ -291,16 +370,19 @@ TEST_F(GuestViewsTest, ThePaymentCardWhilePayingAndOncePaidInEveryDesign) {
     }
 }
 
-// A colour that a design file gives a role wins over the readable counterpart. Modern dark draws the
-// order lines in colorBasicF0F0F0 (#202020), which does not read on the order panel (#490606) and
-// gives way there to the light text role; a brand that sets it ("basic_1") keeps its colour, set
-// through "color_styles" or through the preset object alike.
+// A colour that a design file gives a role wins over the readable counterpart, down to a floor.
+// Modern dark draws the order lines in colorBasicF0F0F0 (#202020), which does not read on the order
+// panel (#490606) and gives way there to the light text role; a brand that sets it ("basic_1") keeps
+// its colour, set through "color_styles" or through the preset object alike, where it reads at 1.5:1
+// at least (#5A5A5A: 2.3:1); one that cannot be told from the panel (#5A2020: 1.2:1) gives way too.
 TEST_F(GuestViewsTest, ARoleSetInTheDesignFileKeepsTheBrandsColour) {
     const Json modernDark{{"preset", "modern"}, {"color_theme", "dark"}};
     Json styles = modernDark;
-    styles["color_styles"] = {{"basic_1", "#5A2020"}};
+    styles["color_styles"] = {{"basic_1", "#5A5A5A"}};
     Json presetObject = modernDark;
-    presetObject["design_config_modern"] = {{"basic_1", "#5A2020"}};
+    presetObject["design_config_modern"] = {{"basic_1", "#5A5A5A"}};
+    Json belowTheFloor = modernDark;
+    belowTheFloor["color_styles"] = {{"basic_1", "#5A2020"}};
     const struct {
         const char* how;
         Json design;
@@ -308,8 +390,9 @@ TEST_F(GuestViewsTest, ARoleSetInTheDesignFileKeepsTheBrandsColour) {
         QColor lineColour;
     } cases[] = {
         {"the theme alone", modernDark, {}, QColor(0xF0F0F0)},
-        {"color_styles", styles, {QStringLiteral("colorBasicF0F0F0")}, QColor(0x5A2020)},
-        {"the preset object", presetObject, {QStringLiteral("colorBasicF0F0F0")}, QColor(0x5A2020)},
+        {"color_styles", styles, {QStringLiteral("colorBasicF0F0F0")}, QColor(0x5A5A5A)},
+        {"the preset object", presetObject, {QStringLiteral("colorBasicF0F0F0")}, QColor(0x5A5A5A)},
+        {"below the floor", belowTheFloor, {QStringLiteral("colorBasicF0F0F0")}, QColor(0xF0F0F0)},
     };
     setContext(QStringLiteral("order_loyalty_client.json"));
     for (const auto& c : cases) {

@@ -136,19 +136,20 @@ TEST_F(ImageCacheTest, ADownloadPastItsTimeOrOverItsSizeIsAbortedAndNotStored) {
     struct Case {
         QString url;
         QString line;
+        std::chrono::milliseconds timeout; // only the silent server waits it out
     };
     const std::vector<Case> cases{
         {QStringLiteral("http://127.0.0.1:%1/pictures/silent.png").arg(silent.serverPort()),
-         QStringLiteral("дольше timeout_ms\\[300\\]")},
+         QStringLiteral("дольше timeout_ms\\[300\\]"), 300ms},
         {request(QStringLiteral("large.png")).url().toString(),
-         QStringLiteral("больше предела size\\[2048\\] limit\\[1024\\]")},
+         QStringLiteral("больше предела size\\[2048\\] limit\\[1024\\]"), 30s},
     };
-    auto bounded = options();
-    bounded.timeout = 300ms;
-    bounded.maxPictureBytes = 1024;
-    const std::unique_ptr<QNetworkAccessManager> network(NetworkImageCache(bounded).create(nullptr));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.toStdString());
+        auto bounded = options();
+        bounded.timeout = c.timeout;
+        bounded.maxPictureBytes = 1024;
+        const std::unique_ptr<QNetworkAccessManager> network(NetworkImageCache(bounded).create(nullptr));
         std::unique_ptr<QNetworkReply> reply(network->get(QNetworkRequest(QUrl(c.url))));
         waitFinished({reply.get()});
         EXPECT_EQ(reply->error(), QNetworkReply::OperationCanceledError);

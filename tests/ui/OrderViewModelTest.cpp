@@ -343,32 +343,67 @@ TEST_F(OrderViewModelTest, ThePriceColumnIsTheWidestPriceOfTheWholeOrder) {
     EXPECT_NEAR(state.priceWidth(), 2 * widest, 3);
 }
 
+// Every figure of the summary as the guest reads it, and the total that the rows add up to: points
+// are the decimals they were written as, cut to cents in their row and in the total alike; a counter's
+// last frame reads as the exact total rounded, never as its binary neighbour.
 TEST_F(OrderViewModelTest, TheSummaryFiguresAndTheTotalUnderEachRule) {
     struct Case {
         const char* rule;
+        const char* cost;
         const char* discount;
         double pointsSpent;
-        double total;
-        int totalPrecision;
+        const char* pointsText;
+        const char* totalText; // the counter's text, "." between digit groups, without " ₽"
+        const char* discountText;
     };
-    // Sum 1000.
     const std::vector<Case> cases{
-        {"Down", "100.40", 0, 899, 0}, {"Up", "100.40", 0, 900, 0},  {"None", "100.40", 0, 899.6, 2},
-        {"Down", "0", 200.0, 800, 0},  {"Down", "0", 0.555, 999, 0}, {"None", "0", 0.555, 999.44, 2},
+        {"Down", "1000", "100.40", 0, "0", "899", "100.40"},
+        {"Up", "1000", "100.40", 0, "0", "900", "100.40"},
+        {"None", "1000", "100.40", 0, "0", "899.60", "100.40"},
+        {"Down", "1000", "0", 200.0, "200", "800", "0"},
+        // Points: the row cuts what was written; the total takes away what the row shows.
+        {"None", "1000", "0", 0.29, "0.29", "999.71", "0"},
+        {"Down", "1000", "0", 0.29, "0.29", "999", "0"},
+        {"Up", "1000", "0", 0.29, "0.29", "1.000", "0"},
+        {"None", "1000", "0", 1.15, "1.15", "998.85", "0"},
+        {"None", "1000", "0", 2.675, "2.67", "997.33", "0"},
+        {"Down", "1000", "0", 2.675, "2.67", "997", "0"},
+        {"Up", "1000", "0", 2.675, "2.67", "998", "0"},
+        {"None", "1000", "0", 0.005, "0", "1.000", "0"},
+        {"Up", "1000", "0", 0.005, "0", "1.000", "0"},
+        {"None", "1000", "0", 0.555, "0.55", "999.45", "0"},
+        // Three decimals: to the nearest cent (a tie away from zero) where the rule keeps cents.
+        {"None", "1249.999", "0", 0, "0", "1.250", "0"},
+        {"Down", "1249.999", "0", 0, "0", "1.249", "0"},
+        {"Up", "1249.999", "0", 0, "0", "1.250", "0"},
+        {"None", "1000", "150.505", 0, "0", "849.50", "150.51"},
+        {"Down", "1000", "150.505", 0, "0", "849", "150.51"},
+        {"None", "1000", "0.125", 0.29, "0.29", "999.59", "0.13"},
+        {"Up", "1000", "10.004", 1.15, "1.15", "989", "10"},
     };
     WidgetOrderSummaryState summary;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.rule) + " " + c.discount + " " + std::to_string(c.pointsSpent));
-        Json order = orderOf({line(product("Сет", 1, 1000))});
+        SCOPED_TRACE(std::string(c.rule) + " cost " + c.cost + " discount " + c.discount + " points " +
+                     std::to_string(c.pointsSpent));
+        Json order = orderOf({line(product("Сет", 1, c.cost))});
         order["discountAmount"] = c.discount;
         order["loyalty"] = {{"orderPointsSpent", c.pointsSpent}};
         setOrder(order, c.rule);
-        EXPECT_DOUBLE_EQ(summary.totalValue(), c.total);
-        EXPECT_EQ(summary.totalPrecision(), c.totalPrecision);
-        EXPECT_EQ(summary.costText(), QStringLiteral("1") + nbsp + QStringLiteral("000"));
+        EXPECT_EQ(summary.pointsText(), QString::fromLatin1(c.pointsText));
+        EXPECT_EQ(WidgetAnimatedCounterState::format(summary.totalValue(), summary.totalPrecision(), {}, {},
+                                                     QStringLiteral(".")),
+                  QString::fromLatin1(c.totalText));
+        EXPECT_EQ(WidgetAnimatedCounterState::format(summary.discountValue(), summary.discountPrecision(), {},
+                                                     {}, QStringLiteral(" ")),
+                  QString::fromLatin1(c.discountText));
     }
-    EXPECT_EQ(summary.pointsText(), QStringLiteral("0.55"));
+    EXPECT_EQ(summary.costText(), QStringLiteral("1") + nbsp + QStringLiteral("000"));
     EXPECT_TRUE(summary.pointsHighlighted());
+    Json noDiscount = orderOf({line(product("Сет", 1, "1249.999"))});
+    noDiscount["loyalty"] = {{"orderPointsSpent", 0.29}};
+    setOrder(noDiscount);
+    // The cost row shows every digit the till sent.
+    EXPECT_EQ(summary.costText(), QStringLiteral("1") + nbsp + QStringLiteral("249.999"));
     EXPECT_FALSE(summary.discountHighlighted());
     EXPECT_EQ(summary.discountPrefix(), QString());
 

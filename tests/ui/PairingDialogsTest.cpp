@@ -5,11 +5,13 @@
 #include "DialogSettingsPinState.h"
 #include "DialogStatus.h"
 #include "Registry.h"
+#include "ServiceAppContext.h"
 #include "ToolsNavigator.h"
 #include "UiTestSupport.h"
 #include "UiTools.h"
 
 #include <QTest>
+#include <QTimer>
 #include <stdexcept>
 
 namespace {
@@ -55,7 +57,12 @@ protected:
                 throw std::runtime_error("Connection refused");
             co_return;
         };
-        link().subscribePaired = [this] { ++subscribeCalls; };
+        // The subscription answers later with the till's context.
+        link().subscribePaired = [this] {
+            ++subscribeCalls;
+            if (!contextOnSubscribe.isEmpty())
+                QTimer::singleShot(100, m_window.get(), [this] { setContext(contextOnSubscribe); });
+        };
         link().unpair = [this] {
             stored.reset();
             ++unpairCalls;
@@ -105,6 +112,7 @@ protected:
     int subscribeCalls = 0;
     int unpairCalls = 0;
     QStringList codes;
+    QString contextOnSubscribe;
     QCoro::Task<void> running;
 };
 
@@ -196,8 +204,10 @@ TEST_F(PairingDialogsTest, CancellingTheConfirmationStoresNothing) {
     EXPECT_EQ(connectCalls, 0);
 }
 
+// With the till mid-order: the subscription's context brings no new guest, the status dialog stays.
 TEST_F(PairingDialogsTest, AConfirmedPairingIsStoredRegisteredSubscribedAndShown) {
     stored = samplePairing(QStringLiteral("pos-1"), QStringLiteral("Старое"));
+    contextOnSubscribe = QStringLiteral("order_anonymous_guest.json");
     ASSERT_TRUE(openConnect(true));
     type(QStringLiteral("424242"));
     click(item(QStringLiteral("connectButton")));
@@ -212,6 +222,9 @@ TEST_F(PairingDialogsTest, AConfirmedPairingIsStoredRegisteredSubscribedAndShown
     EXPECT_EQ(connectCalls, 1);
     EXPECT_EQ(subscribeCalls, 1);
     EXPECT_EQ(shownMessage(), QStringLiteral("Терминал №T-7\u2028в ресторане Кафе"));
+    ASSERT_TRUE(waitUntil([&] { return di.get<ServiceAppContext>().context() != nullptr; }));
+    QTest::qWait(100);
+    EXPECT_EQ(routeNames(), QStringList{QStringLiteral("status")});
     saveArtifact(QStringLiteral("dialog_status"));
 }
 

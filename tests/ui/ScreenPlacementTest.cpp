@@ -56,7 +56,9 @@ protected:
     std::vector<PluggedScreen*> plugged;
 };
 
-TEST_F(ScreenPlacementTest, TheWindowFollowsTheGuestDisplayOutAndBackIn) {
+// A till with two monitors: the guest window never covers the till's primary screen. It hides when
+// its screen goes and shows again on the next guest display.
+TEST_F(ScreenPlacementTest, TheWindowHidesWhenTheGuestDisplayGoesAndNeverCoversTheTill) {
     const QString primary = QGuiApplication::primaryScreen()->name();
     plugIn(QStringLiteral("HDMI-2"));
     QWindow window;
@@ -67,14 +69,45 @@ TEST_F(ScreenPlacementTest, TheWindowFollowsTheGuestDisplayOutAndBackIn) {
     EXPECT_EQ(window.geometry(), guestGeometry);
     EXPECT_TRUE(logContains(QStringLiteral("Screens 0:%1[").arg(primary)));
     EXPECT_TRUE(logContains(QStringLiteral("1:HDMI-2[1366x768+1024+0]] setting screen[]")));
+    // Shown on the primary at any moment: never.
+    bool onPrimary = false;
+    QObject::connect(&window, &QWindow::visibleChanged, &window, [&] {
+        onPrimary |= window.isVisible() && window.screen() == QGuiApplication::primaryScreen();
+    });
+    QObject::connect(&window, &QWindow::screenChanged, &window, [&] {
+        onPrimary |= window.isVisible() && window.screen() == QGuiApplication::primaryScreen();
+    });
 
     unplug(plugged.front());
+    placedOn(window);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(logContains(QStringLiteral("Screens: the guest display is gone; the window hides")));
+    EXPECT_TRUE(logContains(QStringLiteral("none beside the primary; the window waits for one")));
+
+    plugIn(QStringLiteral("DP-1"));
+    EXPECT_EQ(placedOn(window), QStringLiteral("DP-1"));
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.geometry(), guestGeometry);
+    EXPECT_TRUE(logContains(QStringLiteral("Screens: the window shows again on DP-1")));
+    EXPECT_FALSE(onPrimary);
+}
+
+// A machine with one screen: the window is there, moves to a monitor plugged in beside it and back.
+TEST_F(ScreenPlacementTest, WithOneScreenAtStartTheWindowFollowsTheScreensOutAndBackIn) {
+    const QString primary = QGuiApplication::primaryScreen()->name();
+    QWindow window;
+    auto* placement = new ScreenPlacement(QString());
+    ASSERT_EQ(placement->choose(), QGuiApplication::primaryScreen());
+    placement->place(&window);
     EXPECT_EQ(placedOn(window), primary);
-    EXPECT_EQ(window.geometry(), QGuiApplication::primaryScreen()->geometry());
 
     plugIn(QStringLiteral("HDMI-2"));
     EXPECT_EQ(placedOn(window), QStringLiteral("HDMI-2"));
     EXPECT_EQ(window.geometry(), guestGeometry);
+    unplug(plugged.front());
+    EXPECT_EQ(placedOn(window), primary);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.geometry(), QGuiApplication::primaryScreen()->geometry());
 }
 
 // The offscreen platform's screen has no name: the setting names it by its index.

@@ -1,7 +1,6 @@
 #include "ScreenDebugState.h"
 
 #include "EventDesignUpdate.h"
-#include "EventFigmaUpdate.h"
 #include "Log.h"
 #include "Registry.h"
 #include "ServiceAuth.h"
@@ -209,7 +208,6 @@ bool ScreenDebugState::figmaEnabled() const {
 void ScreenDebugState::setFigmaEnabled(bool value) {
     di.get<ToolsFigma>().setFigmaEnabled(value);
     Q_EMIT changed();
-    di.get<ToolsEventBus>().post(EventFigmaUpdate());
 }
 
 bool ScreenDebugState::slowRequests() const {

@@ -1,9 +1,12 @@
 #include "StaffScreenGuard.h"
 
+#include "ContextViewModel.h"
 #include "EventAppContextChanged.h"
+#include "EventFigmaUpdate.h"
 #include "Log.h"
 #include "ServiceAppContext.h"
 #include "ToolsEventBus.h"
+#include "ToolsFigma.h"
 #include "ToolsNavigator.h"
 #include "UiTimings.h"
 
@@ -21,14 +24,29 @@ StaffScreenGuard::StaffScreenGuard()
             [this](const QModelIndex&, int first, int last) { onRoutesInserted(first, last); });
     connect(&m_navigator, &ToolsNavigator::routeClosed, this, [this](int id) { onRouteClosed(id); });
     if (di.isRegistered<ServiceAppContext>())
-        m_seenContext = di.get<ServiceAppContext>().context();
+        see(di.get<ServiceAppContext>().context());
     m_contextSubscription = di.get<ToolsEventBus>().subscribe<EventAppContextChanged>(
         [this](const EventAppContextChanged&) { onContextChanged(); });
+    m_overlaySubscription = di.get<ToolsEventBus>().subscribe<EventFigmaUpdate>(
+        [this](const EventFigmaUpdate&) { onOverlayChanged(); });
     QCoreApplication::instance()->installEventFilter(this);
 }
 
 StaffScreenGuard::~StaffScreenGuard() {
     m_contextSubscription->unsubscribe();
+    m_overlaySubscription->unsubscribe();
+}
+
+bool StaffScreenGuard::isOverlayOn() {
+    return di.isRegistered<ToolsFigma>() && di.get<ToolsFigma>().isFigmaEnabled();
+}
+
+// Turned on, the overlay is watched like a staff screen just opened.
+void StaffScreenGuard::onOverlayChanged() {
+    if (isOverlayOn() && !m_idleTimer.isActive())
+        m_idleTimer.start(m_timeout);
+    else if (!isGuarding())
+        m_idleTimer.stop();
 }
 
 void StaffScreenGuard::onDispose() {
@@ -77,13 +95,20 @@ bool StaffScreenGuard::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+bool StaffScreenGuard::see(const std::shared_ptr<const AppContext>& context) {
+    const std::optional<QString> order = context ? ContextViewModel::openOrderId(*context) : std::nullopt;
+    const bool arrived = order && m_seenAny && order != m_seenOrder;
+    m_seenContext = context;
+    m_seenAny = context != nullptr;
+    m_seenOrder = order;
+    return arrived;
+}
+
 // Closed from the event loop: the context is being delivered to the views right now. The views post
 // the same event again for the current context when its pictures fail: that is no new order.
 void StaffScreenGuard::onContextChanged() {
     const auto context = di.get<ServiceAppContext>().context();
-    const bool isNew = context != m_seenContext.lock();
-    m_seenContext = context;
-    if (!isGuarding() || !isNew || !context || context->orderOpened != true)
+    if ((context && context == m_seenContext.lock()) || !see(context) || !isGuarding())
         return;
     QMetaObject::invokeMethod(
         this, [this] { closeStaffScreens(QStringLiteral("order opened")); }, Qt::QueuedConnection);
@@ -99,6 +124,10 @@ void StaffScreenGuard::closeStaffScreens(const QString& reason) {
             closed.push_back(it->name);
             m_navigator.close(it->id, {}, reason);
         }
+    }
+    if (isOverlayOn()) {
+        closed.push_back(QStringLiteral("mock-up overlay"));
+        di.get<ToolsFigma>().setFigmaEnabled(false);
     }
     if (!closed.isEmpty())
         logI(QStringLiteral("StaffScreenGuard: closed [%1] reason[%2]")

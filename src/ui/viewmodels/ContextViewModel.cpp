@@ -24,6 +24,17 @@ const Order& ContextViewModel::orderOf(const AppContext& context) {
     return context.order ? *context.order : empty;
 }
 
+std::optional<QString> ContextViewModel::openOrderId(const AppContext& context) {
+    if (context.orderOpened != true)
+        return std::nullopt;
+    return context.order ? context.order->id : QString();
+}
+
+QString ContextViewModel::orderKey(const AppContext& context) {
+    const std::optional<QString> id = openOrderId(context);
+    return id ? QStringLiteral("order ") + *id : QString();
+}
+
 QString ContextViewModel::currency() {
     return di.get<ServiceHalvexDesign>().toUpperCaseIfDefault(QStringLiteral(" ₽"));
 }

@@ -15,6 +15,13 @@ class ContextViewModel : public QObject {
 public:
     explicit ContextViewModel(QObject* parent = nullptr);
 
+    // The order the guest is at: the id of the open order, empty when it has none, nothing while
+    // the till has no order open. A new value is a new guest.
+    static std::optional<QString> openOrderId(const AppContext& context);
+    // openOrderId as one text for the views' counters: they count from one figure to the next only
+    // while it stays the same.
+    static QString orderKey(const AppContext& context);
+
 protected:
     // Reads the context and the design again and announces what changed.
     virtual void refresh() = 0;

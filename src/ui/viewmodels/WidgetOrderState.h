@@ -38,6 +38,8 @@ class WidgetOrderState : public ContextViewModel {
     /** @brief "+ " before one point or more. */
     Q_PROPERTY(QString bonusPrefix READ bonusPrefix NOTIFY changed)
     Q_PROPERTY(bool bonusHighlighted READ bonusHighlighted NOTIFY changed)
+    /** @brief The counters count from their last figure only while this stays the same. */
+    Q_PROPERTY(QString orderKey READ orderKey NOTIFY changed)
 
 public:
     explicit WidgetOrderState(QObject* parent = nullptr);
@@ -54,6 +56,7 @@ public:
     double bonusPoints() const;
     QString bonusPrefix() const;
     bool bonusHighlighted() const;
+    QString orderKey() const { return ContextViewModel::orderKey(*m_context); }
 
     QVariantMap priceStyle() const { return m_priceStyle; }
     QVariantMap modifierPriceStyle() const { return m_modifierPriceStyle; }

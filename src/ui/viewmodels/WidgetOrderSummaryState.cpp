@@ -17,9 +17,9 @@ void WidgetOrderSummaryState::refresh() {
 }
 
 Decimal WidgetOrderSummaryState::roundedTotal(const Order& order, RoundingRule rule) {
-    // Points are binary figures: written to cents first, so that the sum stays exact.
-    const Decimal points =
-        Decimal::parse(QString::number(order.loyalty.orderPointsSpent, 'f', 2).toStdString());
+    // Points arrive as binary figures: taken as the decimal they were written as, and cut to cents as
+    // the points row shows them, so that the row and the total add up.
+    const Decimal points = ToolsMapper::cutToCents(order.loyalty.orderPointsSpent);
     return ToolsMapperDecimal::roundByRule(order.getTotalPrice() - order.discountAmount - points, rule);
 }
 
@@ -33,6 +33,16 @@ QString WidgetOrderSummaryState::costText() const {
 
 QString WidgetOrderSummaryState::discountLabel() const {
     return AppTranslates::toUpperCaseIfDefault(AppTranslates::Key::orderSummaryDiscount);
+}
+
+// The counters write their figure with binary rounding: handed the exact figure rounded to what
+// they show, their last frame reads as the decimal does (150.505 as 150.51, not 150.50).
+double WidgetOrderSummaryState::discountValue() const {
+    return m_order->discountAmount.round(unsigned(discountPrecision())).toDouble();
+}
+
+double WidgetOrderSummaryState::totalValue() const {
+    return m_total.round(unsigned(totalPrecision())).toDouble();
 }
 
 int WidgetOrderSummaryState::discountPrecision() const {

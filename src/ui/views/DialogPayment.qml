@@ -29,8 +29,6 @@ DialogBarrier {
         readonly property color message: Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicD8D8D8,
                                                              Design.isLight ? Design.modern.colorBasicF0F0F0 : Design.modern.colorBasic202020)
         readonly property int messageWeight: Design.configSwitch(500, -1, -1)
-        readonly property color general: Design.configSwitch(Design.basic.colorGeneralFF1E1E, Design.classic.colorGeneralD1B155,
-                                                             Design.modern.colorGeneralFF6060)
         readonly property color success: Design.configSwitch(Design.basic.colorSuccess42AF00, Design.classic.colorSuccess51CF5E,
                                                              Design.modern.colorSuccess027F00)
         // The points figure: the message style enlarged by 24/20.
@@ -102,7 +100,7 @@ DialogBarrier {
                             objectName: "pointsFigure"
                             text: paymentState.pointsFigure
                             textStyle: look.figureStyle
-                            color: UiTools.readable(look.general, look.card)
+                            color: UiTools.readableRole(Design.configSwitch("colorGeneralFF1E1E", "colorGeneralD1B155", "colorGeneralFF6060"), look.card)
                             wrapMode: Text.NoWrap
                         }
                         WidgetAppText {

@@ -21,32 +21,32 @@ Item {
         id: look
         readonly property color header: Design.configSwitch(Design.basic.colorGeneralFF1E1E, Design.classic.colorGeneralD1B155, Design.modern.colorGeneralFF6060)
         readonly property var titleStyle: Design.textSwitch(Design.basic.styleName40, Design.classic.styleName50, Design.modern.styleName42)
-        readonly property color titleColor: UiTools.readable(Design.configSwitch(Design.basic.color101010, Design.classic.colorBasic080808, Design.modern.colorBasic202020), look.header)
+        readonly property color titleColor: UiTools.readableRole(Design.configSwitch("color101010", "colorBasic080808", "colorBasic202020"), look.header)
         readonly property color iconColor: Design.configSwitch(Design.basic.colorBasicF8F8F8, Design.classic.colorBasicF8F8F8, Design.modern.colorBasicF0F0F0)
         readonly property var productStyle: Design.textSwitch(Design.basic.styleMedium20, Design.classic.styleMedium20, Design.modern.styleMedium20)
-        readonly property color productColor: UiTools.readable(Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicF8F8F8, Design.modern.colorBasicF0F0F0), order.groundColor)
+        readonly property color productColor: UiTools.readableRole(Design.configSwitch("color101010", "colorBasicF8F8F8", "colorBasicF0F0F0"), order.groundColor)
         readonly property var modifierStyle: Design.textSwitch(Design.basic.styleGSmall2, Design.classic.styleSmall14, Design.modern.styleSmall14)
-        readonly property color modifierColor: UiTools.readable(Design.configSwitch(Design.basic.colorDark606060, Design.classic.colorDark808080, Design.modern.colorBasic202020), order.groundColor)
-        readonly property color modifierPaidAmountColor: UiTools.readable(Design.configSwitch(Design.basic.colorDark606060, Design.classic.colorTertiaryF4B500, Design.modern.colorTertiaryFFEEB1), order.groundColor)
-        readonly property color modifierFreeAmountColor: UiTools.readable(Design.configSwitch(Design.basic.colorDark606060, Design.classic.colorDark808080, Design.modern.colorDark583030), order.groundColor)
+        readonly property color modifierColor: UiTools.readableRole(Design.configSwitch("colorDark606060", "colorDark808080", "colorBasic202020"), order.groundColor)
+        readonly property color modifierPaidAmountColor: UiTools.readableRole(Design.configSwitch("colorDark606060", "colorTertiaryF4B500", "colorTertiaryFFEEB1"), order.groundColor)
+        readonly property color modifierFreeAmountColor: UiTools.readableRole(Design.configSwitch("colorDark606060", "colorDark808080", "colorDark583030"), order.groundColor)
         readonly property var modifiersHeaderStyle: Design.textSwitch(Design.basic.styleGSmall2, Design.classic.styleSmall12, Design.modern.styleSmall12)
-        readonly property color modifiersHeaderColor: UiTools.readable(Design.configSwitch(Design.basic.colorDark606060, Design.classic.colorDark808080, Design.modern.colorBasic202020), order.groundColor)
+        readonly property color modifiersHeaderColor: UiTools.readableRole(Design.configSwitch("colorDark606060", "colorDark808080", "colorBasic202020"), order.groundColor)
         readonly property color modifiersRuleColor: Design.configSwitch(Design.basic.colorBasicD8D8D8, Design.classic.colorSecondary625225, Design.modern.colorBasic202020)
         readonly property real modifiersRuleThickness: Design.configSwitch(1.0, 1.5, 1.0)
         readonly property var promoLabelStyle: Design.textSwitch(Design.basic.styleSmall14, Design.classic.styleSmall14, Design.modern.styleSmall14)
         readonly property var promoFigureStyle: Design.textSwitch(Design.basic.styleBasic60, Design.classic.styleTitle70, Design.modern.styleBasic60)
         readonly property color promotionsOn: Design.configSwitch(Design.basic.colorGeneralFF1E1E, Design.classic.colorGeneralD1B155, Design.modern.colorPlain000000)
-        readonly property color promotionsOnText: UiTools.readable(Design.configSwitch(Design.basic.color101010, Design.classic.colorBasic080808, Design.modern.colorBasicF0F0F0), look.promotionsOn)
+        readonly property color promotionsOnText: UiTools.readableRole(Design.configSwitch("color101010", "colorBasic080808", "colorBasicF0F0F0"), look.promotionsOn)
         readonly property color promotionsOff: Design.configSwitch(Design.basic.colorBasicD8D8D8, Design.classic.colorSuperDark303030, Design.modern.colorDark583030)
-        readonly property color promotionsOffText: UiTools.readable(Design.configSwitch(Design.basic.colorBasicF8F8F8, Design.classic.colorBasicF8F8F8, Design.modern.colorBasic202020), look.promotionsOff)
+        readonly property color promotionsOffText: UiTools.readableRole(Design.configSwitch("colorBasicF8F8F8", "colorBasicF8F8F8", "colorBasic202020"), look.promotionsOff)
         readonly property color bonusOn: Design.configSwitch(Design.basic.colorSecondaryFEC001, Design.classic.colorGeneralD1B155, Design.modern.colorSecondaryFFDC60)
         // The modern text is the preset's dark text colour: dark on the yellow box of the light theme,
         // light on the rust box of the dark one.
         // A brand's own colour for it wins.
         readonly property color bonusOnText: Design.buttonSecondaryTextColor !== undefined ? Design.buttonSecondaryTextColor
-            : UiTools.readable(Design.configSwitch(Design.basic.color101010, Design.classic.colorDark808080, Design.modern.colorBasic202020), look.bonusOn)
+            : UiTools.readableRole(Design.configSwitch("color101010", "colorDark808080", "colorBasic202020"), look.bonusOn)
         readonly property color bonusOff: Design.configSwitch(Design.basic.colorBasicD8D8D8, Design.classic.colorSuperDark303030, Design.modern.colorDark583030)
-        readonly property color bonusOffText: UiTools.readable(Design.configSwitch(Design.basic.colorPlainFFFFFF, Design.classic.colorPlain000000, Design.modern.colorPlain000000), look.bonusOff)
+        readonly property color bonusOffText: UiTools.readableRole(Design.configSwitch("colorPlainFFFFFF", "colorPlain000000", "colorPlain000000"), look.bonusOff)
     }
 
     WidgetOrderState {
@@ -231,6 +231,7 @@ Item {
                     anchors.rightMargin: DisplayScale.w(15)
                     anchors.bottom: parent.bottom
                     value: orderState.bonusPoints
+                    orderKey: orderState.orderKey
                     prefix: orderState.bonusPrefix
                     separator: " "
                     textStyle: look.promoFigureStyle

@@ -16,18 +16,18 @@ Column {
         id: look
         readonly property var labelStyle: Design.textSwitch(Design.basic.styleSmall14, Design.classic.styleSmall14, Design.modern.styleSmall14)
         // Classic: the light text role; its dark role is the panel's own colour.
-        readonly property color label: UiTools.readable(Design.configSwitch(Design.basic.colorPlain000000, Design.classic.colorBasicF8F8F8, Design.modern.colorBasicF0F0F0), summary.groundColor)
-        readonly property color cost: UiTools.readable(Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicF8F8F8, Design.modern.colorBasicF0F0F0), summary.groundColor)
-        readonly property color highlight: UiTools.readable(Design.configSwitch(Design.basic.colorGreen43AF00, Design.classic.colorSecondary625225,
-                                                               Design.isDark ? Design.modern.colorBasicF0F0F0 : Design.modern.colorSecondaryFFDC60), summary.groundColor)
+        readonly property color label: UiTools.readableRole(Design.configSwitch("colorPlain000000", "colorBasicF8F8F8", "colorBasicF0F0F0"), summary.groundColor)
+        readonly property color cost: UiTools.readableRole(Design.configSwitch("color101010", "colorBasicF8F8F8", "colorBasicF0F0F0"), summary.groundColor)
+        readonly property color highlight: UiTools.readableRole(Design.configSwitch("colorGreen43AF00", "colorSecondary625225",
+                                                               Design.isDark ? "colorBasicF0F0F0" : "colorSecondaryFFDC60"), summary.groundColor)
         readonly property color dim: Design.configSwitch(Design.basic.colorBasicD8D8D8, Design.classic.colorDark808080,
                                                          Design.isDark ? Design.modern.colorBasicF0F0F0 : Design.modern.colorDark583030)
         readonly property color rule: Design.configSwitch(Design.basic.colorBasicD8D8D8, Design.classic.colorSecondary625225,
                                                           Design.isDark ? Design.modern.colorBasicF0F0F0 : Design.modern.colorBasic202020)
         readonly property var totalLabelStyle: Design.textSwitch(Design.basic.styleMedium20, Design.classic.styleMedium20, Design.modern.styleMedium20)
         readonly property var totalStyle: Design.textSwitch(Design.basic.styleBasic60, Design.classic.styleBasic60, Design.modern.styleBasic60)
-        readonly property color total: UiTools.readable(Design.configSwitch(Design.basic.colorPlain000000, Design.classic.colorSecondary625225,
-                                                           Design.isDark ? Design.modern.colorBasicF0F0F0 : Design.modern.colorSecondaryFFDC60), summary.groundColor)
+        readonly property color total: UiTools.readableRole(Design.configSwitch("colorPlain000000", "colorSecondary625225",
+                                                           Design.isDark ? "colorBasicF0F0F0" : "colorSecondaryFFDC60"), summary.groundColor)
     }
     // A label over the free width and its figure at the right, at least 20 high.
     component SummaryRow: Item {
@@ -84,6 +84,7 @@ Column {
             WidgetAnimatedCounter {
                 objectName: "discountCounter"
                 value: summaryState.discountValue
+                orderKey: summaryState.orderKey
                 precision: summaryState.discountPrecision
                 prefix: summaryState.discountPrefix
                 separator: " "
@@ -133,6 +134,7 @@ Column {
             objectName: "totalCounter"
             anchors.right: parent.right
             value: summaryState.totalValue
+            orderKey: summaryState.orderKey
             precision: summaryState.totalPrecision
             suffix: summaryState.currency
             separator: "."

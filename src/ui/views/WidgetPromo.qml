@@ -30,7 +30,6 @@ Item {
         // Label chips: the first label stands out.
         readonly property color basicFirstChip: Design.basic.colorGeneralFF1E1E
         readonly property color basicChip: Design.basic.color101010
-        readonly property color basicChipText: Design.basic.colorBasicF8F8F8
         readonly property color classicFirstChip: Design.classic.colorGeneralD1B155
         readonly property color classicChip: Design.classic.colorBasic080808
         readonly property color classicChipText: Design.bannerLabelTextColor !== undefined ? Design.bannerLabelTextColor
@@ -134,7 +133,7 @@ Item {
                         radius: 4
                         color: index === 0 ? look.basicFirstChip : look.basicChip
                         text: modelData
-                        textColor: UiTools.readable(look.basicChipText, color)
+                        textColor: UiTools.readableRole("colorBasicF8F8F8", color)
                     }
                 }
             }
@@ -195,7 +194,7 @@ Item {
                         text: modelData
                         // A brand's label colour wins; the preset's reads on the chip it sits on.
                         textColor: Design.bannerLabelTextColor !== undefined ? look.classicChipText
-                                                                            : UiTools.readable(look.classicChipText, color)
+                                                                            : UiTools.readableRole("colorBasicD8D8D8", color)
                     }
                 }
             }
@@ -281,8 +280,8 @@ Item {
                             // A brand's label colour wins; the preset's reads on the label's tone.
                             textColor: titleTag.index > 0 && Design.bannerLabelTextColor !== undefined
                                        ? look.modernChipText
-                                       : UiTools.readable(titleTag.index === 0 ? look.modernFirstChip : look.modernChipText,
-                                                          look.modernChipGround)
+                                       : UiTools.readableRole(titleTag.index === 0 ? "colorGeneralFF6060" : "colorSecondaryFFDC60",
+                                                              look.modernChipGround)
                         }
                     }
                 }

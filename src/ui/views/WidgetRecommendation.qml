@@ -20,8 +20,8 @@ Rectangle {
         // dark with it: that role reads on the card in either theme (colorBasic202020 turns light).
         readonly property color name: Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicD8D8D8,
                                                           Design.modern.colorBasicF0F0F0)
-        readonly property color size: UiTools.readable(Design.configSwitch(Design.basic.colorDark606060, Design.classic.colorDark808080,
-                                                                           Design.modern.colorBasicD0D0D0), card.color)
+        readonly property color size: UiTools.readableRole(Design.configSwitch("colorDark606060", "colorDark808080",
+                                                                           "colorBasicD0D0D0"), card.color)
         readonly property color modernPrice: Design.modern.colorSecondaryFFDC60
         readonly property color configuredPrice: Design.productListPriceTextColor !== undefined ? Design.productListPriceTextColor
             : Design.configSwitch(Design.basic.colorGeneralFF1E1E, Design.classic.colorGeneralD1B155, modernPrice)
@@ -30,7 +30,7 @@ Rectangle {
             ? Design.configSwitch(Design.basic.color101010, Design.classic.colorGeneralD1B155, configuredPrice)
             : configuredPrice
         readonly property color currency: Design.hasBackgroundDish
-            ? UiTools.readable(Design.configSwitch(Design.basic.color101010, Design.classic.colorDark808080, Design.modern.colorBasicD0D0D0), card.color)
+            ? UiTools.readableRole(Design.configSwitch("color101010", "colorDark808080", "colorBasicD0D0D0"), card.color)
             : size
         readonly property real radius: Design.roundedCard !== undefined ? Design.roundedCard : 15
     }

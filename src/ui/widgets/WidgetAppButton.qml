@@ -16,9 +16,9 @@ HapticWidget {
     // A brand's own colour wins; the preset's role gives way to its readable counterpart on a fill it
     // does not read on.
     readonly property color textColor: Design.buttonPrimaryTextColor !== undefined ? Design.buttonPrimaryTextColor
-        : UiTools.readable(Design.configSwitch(isEnabled ? Design.basic.colorBasicF8F8F8 : Design.basic.colorBasicD8D8D8,
-                                               Design.classic.colorBasic080808,
-                                               Design.isDark ? Design.modern.colorBasicF0F0F0 : Design.modern.colorBasic202020),
+        : UiTools.readableRole(Design.configSwitch(isEnabled ? "colorBasicF8F8F8" : "colorBasicD8D8D8",
+                                               "colorBasic080808",
+                                               Design.isDark ? "colorBasicF0F0F0" : "colorBasic202020"),
                            fillColor)
     readonly property real radius: Design.buttonBorderRadius !== undefined ? Design.buttonBorderRadius
                                                                            : Design.configSwitch(4, 0, 0)

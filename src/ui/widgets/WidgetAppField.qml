@@ -17,10 +17,10 @@ Column {
     // The dialog panel it sits on; its text and hint read on it.
     property color groundColor: Design.configSwitch(Design.basic.colorPlainFFFFFF, Design.classic.colorBasic080808,
                                                     Design.isLight ? Design.modern.colorBasic202020 : Design.modern.colorBasicF0F0F0)
-    property color textColor: UiTools.readable(Design.configSwitch(Design.basic.color101010, Design.classic.colorBasicD8D8D8,
-                                                                   Design.modern.colorBasic202020), groundColor)
-    property color hintColor: UiTools.readable(Design.configSwitch(Design.basic.colorBasicD8D8D8, Design.classic.colorDark808080,
-                                                                   Design.modern.colorBasicD0D0D0), groundColor)
+    property color textColor: UiTools.readableRole(Design.configSwitch("color101010", "colorBasicD8D8D8",
+                                                                   "colorBasic202020"), groundColor)
+    property color hintColor: UiTools.readableRole(Design.configSwitch("colorBasicD8D8D8", "colorDark808080",
+                                                                   "colorBasicD0D0D0"), groundColor)
     property color lineColor: Design.configSwitch(Design.basic.colorBasicD8D8D8, Design.classic.colorDark808080, Design.modern.colorBasicD0D0D0)
     property real lineMargin: 0
     readonly property bool labelVisible: showLabel && label !== ""

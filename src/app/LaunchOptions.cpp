@@ -58,6 +58,8 @@ LaunchOptions LaunchOptions::parse(const QStringList& arguments) {
             optionsEnded = true;
         } else if (argument == QStringLiteral("--help") || argument == QStringLiteral("-h")) {
             options.help = true;
+        } else if (argument == QStringLiteral("--version")) {
+            options.version = true;
         } else if (takeValue(arguments, i, QStringLiteral("--config"), options.configPath, options.error)) {
         } else if (takeValue(arguments, i, QStringLiteral("--windowed"), windowed, options.error)) {
             if (!parseSize(windowed, options.windowWidth, options.windowHeight) && options.error.isEmpty())
@@ -116,6 +118,7 @@ QString LaunchOptions::helpText() {
         "                    pin, status (the dialogs) or debug (the diagnostics screen);\n"
         "                    --pictures draws the pictures of DIR instead of the stored ones,\n"
         "                    each http(s) address in FILE by its file name\n"
+        "  --version         the program's version\n"
         "  --help            this text\n"
         "  --                the arguments after it are all part of the pairing payload\n"
         "\n"

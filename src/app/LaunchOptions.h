@@ -9,6 +9,7 @@ struct LaunchOptions {
     int windowWidth = 0; // 0: borderless full screen
     int windowHeight = 0;
     bool help = false;
+    bool version = false;
     // --self-test: compile every view and exit.
     bool selfTest = false;
     // --render-context FILE: draw the screen for that context into `renderOut` and exit.

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
+#include <optional>
 
 Q_IMPORT_QML_PLUGIN(GuestScreenPlugin)
 
@@ -62,9 +63,30 @@ QCoro::Task<void> run(std::shared_ptr<Config> config, LaunchOptions options) {
         QCoreApplication::exit(1);
     }
 }
+
+// The answers that are text only (help, version, a wrong option) are printed before the application
+// object exists: a technician types them first over SSH, where there is no display to connect to.
+std::optional<int> answerInText(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(QString::fromLocal8Bit(argv[i]));
+    const LaunchOptions options = LaunchOptions::parse(arguments);
+    if (options.version) {
+        std::printf("guest-screen %s\n", GS_VERSION);
+        return 0;
+    }
+    if (!options.help && options.error.isEmpty())
+        return std::nullopt;
+    if (!options.error.isEmpty())
+        std::fprintf(stderr, "%s\n\n", options.error.toUtf8().constData());
+    std::fprintf(options.help ? stdout : stderr, "%s", LaunchOptions::helpText().toUtf8().constData());
+    return options.help ? 0 : 2;
+}
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto code = answerInText(argc, argv))
+        return *code;
     // The off-screen modes need no display, unless a platform is named (the OpenGL renderer draws
     // on a display: QT_QPA_PLATFORM=xcb).
     if (LaunchOptions::isOffscreenMode(argc, argv) && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -76,12 +98,6 @@ int main(int argc, char** argv) {
     const TerminationSignals termination([](const QString& name) { launchGuarded(OrderlyStop::run(name)); });
 
     const LaunchOptions options = LaunchOptions::parse(app.arguments().mid(1));
-    if (options.help || !options.error.isEmpty()) {
-        if (!options.error.isEmpty())
-            std::fprintf(stderr, "%s\n\n", options.error.toUtf8().constData());
-        std::fprintf(options.help ? stdout : stderr, "%s", LaunchOptions::helpText().toUtf8().constData());
-        return options.help ? 0 : 2;
-    }
     auto settings = DeploymentSettings::load(DeploymentSettings::resolvePath(options.configPath));
     launchGuarded(run(std::make_shared<ConfigProduct>(std::move(settings)), options));
     const int code = app.exec();

@@ -1,12 +1,26 @@
 #include "CredentialFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 constexpr QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+// The folder's entry of a renamed file reaches the disk: after a power cut the folder names the new
+// file (or still the old one), never a name whose data was not written.
+void syncFolderOf(const QString& path) {
+    const int folder =
+        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0)
+        return;
+    ::fsync(folder);
+    ::close(folder);
 }
+} // namespace
 
 CredentialFile::CredentialFile(QString path)
     : CredentialVault(QString())
@@ -41,7 +55,8 @@ QString CredentialFile::save(const QJsonObject& values) const {
     if (!file.open(QIODevice::WriteOnly, ownerOnly))
         return file.errorString();
     const QByteArray text = QJsonDocument(values).toJson(QJsonDocument::Compact);
-    if (file.write(text) != text.size() || !file.flush()) {
+    // On the disk before it replaces the old file, so that a power cut leaves one or the other whole.
+    if (file.write(text) != text.size() || !file.flush() || ::fsync(file.handle()) != 0) {
         const QString error = file.errorString();
         file.close();
         QFile::remove(temporary);
@@ -52,6 +67,7 @@ QString CredentialFile::save(const QJsonObject& values) const {
         QFile::remove(temporary);
         return QStringLiteral("cannot replace %1").arg(m_path);
     }
+    syncFolderOf(m_path);
     return {};
 }
 

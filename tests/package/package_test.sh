@@ -16,18 +16,19 @@ deb=$work/guest-screen_${version}_amd64.deb
 # The file list: the program, the kiosk service, the settings under /etc, and nothing else at the top.
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '{print $6}' <<<"$listing")
-for wanted in ./usr/bin/guest-screen ./lib/systemd/system/guest-screen.service ./etc/guest-screen/guest-screen.json \
+for wanted in ./usr/bin/guest-screen ./usr/libexec/guest-screen/guest-screen-stop ./lib/systemd/system/guest-screen.service ./etc/guest-screen/guest-screen.json \
   ./usr/share/doc/guest-screen/README.md; do
   grep -qx "$wanted" <<<"$files" || fail "$wanted missing from the package"
 done
-unexpected=$(grep -v -E '^\./(usr/bin/|usr/share/doc/guest-screen/|lib/systemd/system/|etc/guest-screen/|usr/$|usr/bin/$|usr/share/$|usr/share/doc/$|lib/$|lib/systemd/$|etc/$|$)' <<<"$files" || true)
+unexpected=$(grep -v -E '^\./(usr/bin/|usr/libexec/guest-screen/|usr/share/doc/guest-screen/|lib/systemd/system/|etc/guest-screen/|usr/$|usr/bin/$|usr/libexec/$|usr/share/$|usr/share/doc/$|lib/$|lib/systemd/$|etc/$|$)' <<<"$files" || true)
 [ -z "$unexpected" ] || fail "unexpected files: $unexpected"
 grep -q -- '^-rw-r----- .*\./etc/guest-screen/guest-screen.json$' <<<"$listing" ||
   fail "the settings file is not 0640"
 
 # Dependencies by Debian package name: the libraries found by dpkg-shlibdeps and the runtime parts.
 depends=$(dpkg-deb -f "$deb" Depends)
-for wanted in cage xwayland qt6-wayland qml6-module-qtquick librabbitmq4 libqt6quick6 fonts-roboto-unhinted; do
+for wanted in cage xwayland qt6-wayland qml6-module-qtquick librabbitmq4 libqt6quick6 fonts-roboto-unhinted \
+  libpam-systemd dbus polkitd; do
   grep -q -E "(^|, )$wanted( |,|$)" <<<"$depends" || fail "Depends lacks $wanted: $depends"
 done
 control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t)
@@ -41,9 +42,19 @@ grep -q 'Self-test: qrc:/qt/qml/GuestScreen/Main.qml loads' "$work/self-test.log
 grep -q 'ServiceAssets' "$work/self-test.log" || { grep -n -i asset "$work/self-test.log" | head; fail "assets not read"; }
 ! grep -q -E 'settings problem|did not load' "$work/self-test.log" || fail "$(grep -E 'settings problem|did not load' "$work/self-test.log")"
 
-# The unit as this machine's systemd reads it, with the program where the package put it here.
+# What a technician types first over SSH, where there is no display: text, no platform plug-in.
+nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
+"${nodisplay[@]}" "$work/root/usr/bin/guest-screen" --version >"$work/version.txt" 2>&1 ||
+  { cat "$work/version.txt"; fail "--version without a display"; }
+grep -qx "guest-screen $version" "$work/version.txt" || fail "--version printed: $(cat "$work/version.txt")"
+"${nodisplay[@]}" "$work/root/usr/bin/guest-screen" --help >"$work/help.txt" 2>&1 ||
+  { cat "$work/help.txt"; fail "--help without a display"; }
+grep -q '^Usage: guest-screen' "$work/help.txt" || fail "--help printed: $(head -3 "$work/help.txt")"
+
+# The unit as this machine's systemd reads it, with the programs where the package put them here.
 mkdir -p "$work/unit"
-sed "s#/usr/bin/guest-screen#$work/root/usr/bin/guest-screen#" "$work/root/lib/systemd/system/guest-screen.service" \
+sed -e "s#/usr/bin/guest-screen#$work/root/usr/bin/guest-screen#" \
+  -e "s#/usr/libexec/guest-screen/#$work/root/usr/libexec/guest-screen/#" "$work/root/lib/systemd/system/guest-screen.service" \
   >"$work/unit/guest-screen.service"
 systemd-analyze verify "$work/unit/guest-screen.service" >"$work/verify.log" 2>&1 ||
   { cat "$work/verify.log"; fail "systemd-analyze verify"; }

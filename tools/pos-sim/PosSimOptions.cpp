@@ -17,6 +17,10 @@ const Spec specs[] = {
     {"screen-amqp-port", "PORT",
      "the broker port handed to screens at registration, for a path of its own to the broker "
      "(default: --amqp-port)"},
+    {"public-host", "HOST",
+     "the host handed to screens for the broker and the pictures, when they reach this machine by "
+     "another address, as a virtual machine does through forwarded ports (default: 127.0.0.1 and "
+     "--amqp-host)"},
     {"amqp-vhost", "VHOST", "message broker virtual host (default /)"},
     {"pairing-code", "CODE", "the pairing code to accept (default: six random digits)"},
     {"pos-terminal", "ID", "the simulated POS terminal id (default: a new UUID)"},
@@ -82,6 +86,7 @@ PosSimOptions PosSimOptions::parse(const QStringList& arguments) {
     textOption("info-file", options.infoFile);
     textOption("amqp-host", options.amqpHost);
     textOption("amqp-vhost", options.amqpVhost);
+    textOption("public-host", options.publicHost);
     textOption("pairing-code", options.pairingCode);
     textOption("pos-terminal", options.posTerminalId);
     textOption("plugin-component", options.pluginComponent);

@@ -8,6 +8,9 @@ struct PosSimOptions {
     quint16 httpPort = 0; // 0: a free port
     QString infoFile;     // written once listening: addresses, pairing code, launch payload
     QString amqpHost = QStringLiteral("127.0.0.1");
+    // The host that screens are given for the broker and the pictures, where they reach this machine
+    // by another address (a virtual machine's forwarded ports); empty: 127.0.0.1 and `amqpHost`.
+    QString publicHost;
     int amqpPort = 5672;
     int screenAmqpPort = 0; // 0: amqpPort
     QString amqpVhost = QStringLiteral("/");

@@ -122,6 +122,11 @@ QString SimBackend::baseUrl() const {
     return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
 }
 
+QString SimBackend::picturesUrl() const {
+    const QString host = m_options.publicHost.isEmpty() ? QStringLiteral("127.0.0.1") : m_options.publicHost;
+    return QStringLiteral("http://%1:%2/pictures").arg(host).arg(m_port);
+}
+
 void SimBackend::renewPairingCode(QString code) {
     m_pairingCode = code.isEmpty() ? digits(6) : std::move(code);
     m_pairingCodeExpires = QDateTime::currentDateTimeUtc().addSecs(pairingCodeLifetimeSeconds);
@@ -234,7 +239,7 @@ QHttpServerResponse SimBackend::connect(const QString& terminalId, const QString
     response.rabbitMqConfig.user = m_options.amqpUser;
     response.rabbitMqConfig.password = m_options.amqpPassword;
     response.rabbitMqConfig.vhost = m_options.amqpVhost;
-    response.rabbitMqConfig.host = m_options.amqpHost;
+    response.rabbitMqConfig.host = m_options.publicHost.isEmpty() ? m_options.amqpHost : m_options.publicHost;
     response.rabbitMqConfig.port =
         QString::number(m_options.screenAmqpPort > 0 ? m_options.screenAmqpPort : m_options.amqpPort);
     TerminalConfigData config;

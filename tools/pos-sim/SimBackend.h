@@ -27,7 +27,8 @@ public:
     // Listens on 127.0.0.1; answers the port, 0 when it cannot.
     quint16 listen(quint16 port);
     QString baseUrl() const;
-    QString picturesUrl() const { return baseUrl() + QStringLiteral("/pictures"); }
+    // The pictures' address as the screens reach it (`PosSimOptions::publicHost`).
+    QString picturesUrl() const;
     const QString& pairingCode() const { return m_pairingCode; }
     // A new pairing code, valid for the code lifetime from now.
     void renewPairingCode(QString code = QString());

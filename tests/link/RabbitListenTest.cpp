@@ -173,9 +173,12 @@ TEST_F(RabbitListenTest, AnOlderContextIsNotShownBeforeTheNewestTheInboxHasSeen)
                                contextMessage(QStringLiteral("OutOfTurn"), at(-35)),
                                contextMessage(QStringLiteral("Newest"), at(-5))});
     ASSERT_TRUE(shows(QStringLiteral("Newest")));
+    // Refused as old. On a busy machine the newest may reach the inbox before "Earlier" is taken, which
+    // is then refused as old too, or the waiting ones are skipped for the newest: never shown either way.
     EXPECT_TRUE(waitUntil([&] {
         return di.get<ServiceConnectionHealth>().counters().ignoredByReason.count(
-                   QStringLiteral("старое_сообщение")) == 1;
+                   QStringLiteral("старое_сообщение")) >= 1 ||
+               logContains(QStringLiteral("замененные более новыми в очереди"));
     }));
     EXPECT_FALSE(logContains(QStringLiteral("currentIikoScreen[OutOfTurn]")));
 }

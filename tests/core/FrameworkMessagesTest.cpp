@@ -79,7 +79,7 @@ TEST_F(FrameworkMessagesTest, CriticalMessagesAndQmlErrorsAreUnhandledErrorsRepo
         bool unhandled;
     };
     const std::vector<Case> cases{
-        {"qrc:/qt/qml/GuestScreen/views/WidgetOrder.qml", "default", QtWarningMsg, "TypeError: x is null",
+        {"qrc:/qt/qml/GuestScreen/order/WidgetOrder.qml", "default", QtWarningMsg, "TypeError: x is null",
          true},
         {nullptr, "js", QtWarningMsg, "console warning of a view", true},
         {"qquickwindow.cpp", "qt.scenegraph", QtWarningMsg, "harmless framework warning", false},

@@ -1,4 +1,4 @@
-#include "../design/DesignTestSupport.h"
+#include "../../design/DesignTestSupport.h"
 #include "NetworkImageCache.h"
 #include "UiTestSupport.h"
 

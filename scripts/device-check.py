@@ -519,7 +519,9 @@ def find_filled(ppm, colour, tolerance=24):
 # ---- the checks --------------------------------------------------------------------------------
 
 def journal(vm, args):
-    return vm.run(f"journalctl --no-pager -o cat {args}")[1]
+    """The screen's own lines: the login session (PAMName) holds cage and the screen, so they are
+    not the unit's."""
+    return vm.run(f"journalctl --no-pager -o cat _COMM=guest-screen {args}")[1]
 
 
 def screen_pid(vm):
@@ -581,11 +583,11 @@ def pair_then_power_cut(vm, services):
 
 
 def order_and_payment(vm, services):
-    for _ in range(7):  # order opened, four lines, the client, the discount
+    for _ in range(8):  # pos-sim's first stage (idle), the order opened, four lines, the client, the discount
         services.possim_command("next")
         time.sleep(0.3)
-    matched, _ = vm.wait_screen(r"Борщ", 120, "order")
-    check(matched, "the order shows a dish")
+    matched, _ = vm.wait_screen(r"Морс", 120, "order")
+    check(matched, "the order shows its newest line")
     matched, _ = vm.wait_screen(r"Итого\W+\d[\d ]*", 30, "order-total")
     check(matched, f"the order shows its total: {matched.group(0) if matched else ''}")
     services.possim_command("next")  # payment
@@ -615,7 +617,7 @@ def stop_and_reboot_without_broker(vm, services):
     code, out = vm.run("systemctl stop guest-screen.service; systemctl show -p Result --value guest-screen.service")
     took = time.monotonic() - start
     check(out.strip() == "success", f"systemctl stop ended in order in {took:.1f} s: {out.strip()}")
-    lines = journal(vm, "-b -u guest-screen")
+    lines = journal(vm, "-b")
     check("Stop: SIGTERM received" in lines and "Stop: AMQP consumer closed" in lines,
           "the orderly stop lines are in the journal")
     check(wait_until(lambda: services.standin.seen("/loki/", b"Stop: AMQP consumer closed", since), 15, 0.5),
@@ -637,7 +639,7 @@ def stop_and_reboot_without_broker(vm, services):
     check(wait_until(lambda: services.possim_saw(r"subscribed screen\[", since), 400, 3),
           "after the reboot, with the broker back, the screen subscribes")
     vm.agent()
-    lines = journal(vm, "-b -1 -u guest-screen")
+    lines = journal(vm, "-b -1")
     check("Stop: SIGTERM received" in lines, "the previous boot's journal holds the orderly stop")
 
 

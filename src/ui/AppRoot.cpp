@@ -12,6 +12,7 @@
 #include "ServiceDisplayScale.h"
 #include "UiModule.h"
 #include "VisibleTexts.h"
+#include "WaylandFrameDamage.h"
 
 #include <QEventLoop>
 #include <QImage>
@@ -84,6 +85,7 @@ void AppRoot::instanceApp(int windowWidth, int windowHeight) {
         [root] { logI(QStringLiteral("first frame drawn by %1").arg(RendererChoice::drawnBy(*root))); },
         Qt::SingleShotConnection);
     new ContextFrameNow(root);
+    new WaylandFrameDamage(root);
     const DeploymentSettings& settings = di.get<Config>().settings();
     if (settings.isOn(DeploymentSettings::Key::frameReport))
         new FramePresentReport(

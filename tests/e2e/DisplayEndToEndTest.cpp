@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <iostream>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -180,4 +181,67 @@ TEST_F(DisplayEndToEnd, FillsAWaylandKioskOutput) {
                   QStringLiteral("create_buffer\\(new id wl_buffer@\\d+, \\d+, %1,").arg(dimensions))),
               0)
         << "no frame of the output's size";
+}
+
+// Cage as the package runs it (pixman), headless. On a DRM device such a compositor answers a frame
+// callback only for a frame that damaged something, and Qt's software renderer hands over frames in
+// which nothing changed: their commits damaged nothing, the answer never came, and the screen froze
+// on its last picture. Every frame of a window whose frames change nothing carries damage, and every
+// one of them is answered.
+TEST_F(DisplayEndToEnd, EveryFrameCarriesDamageUnderCage) {
+    QTemporaryDir runtime; // cage's and the probe's, the account's own
+    ASSERT_TRUE(runtime.isValid());
+    const QString probe = buildPath(QStringLiteral("tests/e2e/wayland_frame_probe"));
+    QStringList command{QStringLiteral("cage"), QStringLiteral("-d"), QStringLiteral("--"), probe};
+    // cage refuses to run as root: then an unprivileged account runs it.
+    if (geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(runtime.path()).constData(), 65534, 65534), 0);
+        const QStringList nobody{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                 QStringLiteral("--clear-groups")};
+        if (QProcess::execute(QStringLiteral("setpriv"),
+                              nobody + QStringList{QStringLiteral("test"), QStringLiteral("-x"), probe}) != 0)
+            GTEST_SKIP() << "an unprivileged account cannot run " << probe.toStdString();
+        command = QStringList{QStringLiteral("setpriv")} + nobody + command;
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    for (const auto& [name, value] :
+         {std::pair{"XDG_RUNTIME_DIR", runtime.path()}, std::pair{"HOME", runtime.path()},
+          std::pair{"WLR_BACKENDS", QStringLiteral("headless")},
+          std::pair{"WLR_HEADLESS_OUTPUTS", QStringLiteral("1")},
+          std::pair{"WLR_LIBINPUT_NO_DEVICES", QStringLiteral("1")},
+          std::pair{"WLR_RENDERER", QStringLiteral("pixman")},
+          std::pair{"QT_QPA_PLATFORM", QStringLiteral("wayland")},
+          std::pair{"WAYLAND_DEBUG", QStringLiteral("client")}})
+        environment.insert(QString::fromLatin1(name), value);
+    helper.setProcessEnvironment(environment);
+    helper.setProcessChannelMode(QProcess::MergedChannels);
+    helper.start(command.takeFirst(), command);
+    ASSERT_TRUE(helper.waitForFinished(60000)) << "the probe did not end";
+    const QString output = QString::fromUtf8(helper.readAll());
+
+    EXPECT_TRUE(output.contains(QStringLiteral("frames 20"))) << "frames stopped coming:\n"
+                                                              << output.right(3000).toStdString();
+    // Each commit of a new buffer carries damage with it.
+    int commits = 0;
+    int undamaged = 0;
+    bool attached = false;
+    bool damaged = false;
+    for (const QString& line : output.split(u'\n')) {
+        if (line.contains(QStringLiteral("-> wl_surface@")) && line.contains(QStringLiteral(".attach(")))
+            attached = true;
+        else if (line.contains(QStringLiteral("-> wl_surface@")) && line.contains(QStringLiteral(".damage")))
+            damaged = true;
+        else if (line.contains(QStringLiteral("-> wl_surface@")) &&
+                 line.contains(QStringLiteral(".commit()"))) {
+            if (attached) {
+                ++commits;
+                undamaged += damaged ? 0 : 1;
+            }
+            attached = damaged = false;
+        }
+    }
+    EXPECT_GE(commits, 20);
+    EXPECT_EQ(undamaged, 0) << "of " << commits << " frames";
 }

@@ -6,6 +6,7 @@
 #include "ProductProcess.h"
 #include "TestEnvironment.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -136,9 +137,13 @@ protected:
         EXPECT_FALSE(image.isNull()) << step.toStdString();
         return image.convertToFormat(QImage::Format_RGB32);
     }
-    // The primary button of the dialog on top, in the basic preset's colour, seen and tapped.
+    // The primary button of the dialog on top, in the basic preset's colour, seen and tapped. On a
+    // busy machine the dialog may still be on its way in: looked for again for up to 15 s.
     void tapPrimary(const QString& step) {
-        const QRect button = findFilled(shot(step), QColor(0xFF, 0x1E, 0x1E));
+        QDeadlineTimer deadline(15s);
+        QRect button = findFilled(shot(step), QColor(0xFF, 0x1E, 0x1E));
+        while (button.height() < 30 && !deadline.hasExpired())
+            button = findFilled(shot(step), QColor(0xFF, 0x1E, 0x1E));
         ASSERT_GE(button.height(), 30) << step.toStdString() << ": no primary button on screen";
         click(button.center());
     }

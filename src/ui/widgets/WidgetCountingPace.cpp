@@ -1,6 +1,7 @@
 #include "WidgetCountingPace.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 #include <algorithm>
 
@@ -9,8 +10,11 @@ namespace {
 class CountingClock : public QObject {
 public:
     static CountingClock& instance() {
-        // The application's child, so that it ends with the application's thread still there.
-        static CountingClock* clock = new CountingClock(QCoreApplication::instance());
+        // The application's child, so that it ends with the application's thread still there (and a
+        // later application gets a clock of its own).
+        static QPointer<CountingClock> clock;
+        if (!clock)
+            clock = new CountingClock(QCoreApplication::instance());
         return *clock;
     }
 

@@ -10,9 +10,14 @@
 //   burst:  10 000 at 1 000 per second (GS_BENCH_BURST_MESSAGES)
 // Each context carries its message's number as the order number, so that a frame tells which
 // message it shows even when newer contexts replaced waiting ones.
+// Beside the latencies, the screen's CPU time per second over the idle period and the steady phase,
+// and its resident set (now and peak) after the steady phase and after the burst.
 // Needs the broker of ./run bench (GS_BENCH_BROKER_PORT) and a display; GS_BENCH_IDLE_MINUTE=0 leaves
-// the idle minute out, GS_BENCH_IDLE_ONLY=1 measures only it, and GS_BENCH_IDLE_PERIOD_MS shortens
-// it (the frame report's period). About 7 minutes in all.
+// the idle minute out, GS_BENCH_IDLE_ONLY=1 measures only it, GS_BENCH_IDLE_PERIOD_MS shortens it (the
+// frame report's period), GS_BENCH_AUTO_ONLY=1 measures only the screen as auto chooses, at 1920x1080,
+// a count of 0 leaves its phase out, and GS_BENCH_SCREEN_LINES=1 copies the screen's lines to standard
+// error. About 7 minutes in all.
+#include "ProcessUsage.h"
 #include "RawAmqp.h"
 #include "ScreenRig.h"
 #include "Spread.h"
@@ -262,6 +267,25 @@ void reportBurst(const Run& run, const ScreenRig& rig) {
     std::printf(" ms\n");
 }
 
+// The screen's CPU time per second of the wall clock (all its threads; the X server's work to show
+// its frames is not in it), and its resident set now and at its peak, with the machine's load.
+constexpr double idleCpuTargetMs = 3;
+constexpr double steadyCpuTargetMs = 45;
+
+void printCpu(const char* what, const ProcessUsage::CpuMeter& meter, double targetMs) {
+    const double msPerSecond = meter.msPerSecond();
+    std::printf("  CPU of the screen %s: %.1f ms per second over %.1f s (target at most %.0f: %s); load "
+                "average %.2f to %.2f\n",
+                what, msPerSecond, meter.wallSeconds(), targetMs, msPerSecond <= targetMs ? "met" : "missed",
+                meter.startLoad(), ProcessUsage::loadAverage());
+}
+
+void printMemory(qint64 pid) {
+    const ProcessUsage::Memory memory = ProcessUsage::memory(pid);
+    std::printf("  resident set of the screen: %.1f MiB, peak %.1f MiB\n", memory.residentKiB / 1024,
+                memory.peakKiB / 1024);
+}
+
 // One screen, one renderer, one window size: the idle period (none when zero), then the steady phase
 // and the burst (none when either has no messages).
 bool measure(int port, const QString& renderer, const QString& size, int steadyMessages, int burstMessages,
@@ -274,36 +298,52 @@ bool measure(int port, const QString& renderer, const QString& size, int steadyM
         options.screenSettings.emplace_back(QStringLiteral("GS_FRAME_REPORT_PERIOD_MS"),
                                             QString::number(idlePeriod.count()));
     options.windowSize = size;
+    if (qEnvironmentVariableIntValue("GS_BENCH_SCREEN_LINES") != 0)
+        rig.setScreenListener(
+            [](const QByteArray& line, auto) { std::fprintf(stderr, "screen: %s\n", line.constData()); });
     if (!rig.start(options))
         return false;
-    std::printf("  the screen's choice: %s\n", qPrintable(rig.renderer()));
+    std::printf("  the screen's choice: %s; its process %lld\n", qPrintable(rig.renderer()),
+                static_cast<long long>(rig.screen().pid()));
+    std::fflush(stdout);
     OrderStream stream(rig, QStringLiteral(GS_SOURCE_DIR "/tests/data/contexts/order_200_lines.json"));
     const auto pause = [&] { rig.runUntil([] { return false; }, 3s); };
     // The order on the screen and every entry animation over before the first measured message.
     publish(rig, stream, {"warm-up", 1, 100ms}, port);
     pause();
+    const qint64 pid = rig.screen().pid();
     if (idlePeriod.count() > 0) {
-        // The second whole period of the frame report after the order is shown.
+        // The second whole period of the frame report after the order is shown; the CPU over it.
         const std::size_t before = rig.periodFrames().size();
-        rig.runUntil([&] { return rig.periodFrames().size() >= before + 2; }, 3 * idlePeriod + 30s);
-        if (rig.periodFrames().size() >= before + 2)
+        rig.runUntil([&] { return rig.periodFrames().size() >= before + 1; }, 2 * idlePeriod + 30s);
+        const ProcessUsage::CpuMeter idleCpu(pid);
+        rig.runUntil([&] { return rig.periodFrames().size() >= before + 2; }, idlePeriod + 30s);
+        if (rig.periodFrames().size() >= before + 2) {
             std::printf("  idle %lld ms, nothing moving: %d frames presented (target 0: %s)\n",
                         static_cast<long long>(idlePeriod.count()), rig.periodFrames().back(),
                         rig.periodFrames().back() == 0 ? "met" : "missed");
-        else
+            printCpu("idle, the order shown", idleCpu, idleCpuTargetMs);
+        } else {
             std::printf("  idle %lld ms: the frame report counted no whole period (target 0: missed)\n",
                         static_cast<long long>(idlePeriod.count()));
+        }
     }
-    if (steadyMessages <= 0 || burstMessages <= 0)
-        return true;
-    const Phase steady{"steady", steadyMessages, 100ms};
-    const Run steadyRun = publish(rig, stream, steady, port);
-    report(steady, steadyRun, rig);
-    pause();
-    const Phase burst{"burst", burstMessages, 1ms};
-    const Run burstRun = publish(rig, stream, burst, port);
-    report(burst, burstRun, rig);
-    reportBurst(burstRun, rig);
+    if (steadyMessages > 0) {
+        const Phase steady{"steady", steadyMessages, 100ms};
+        const ProcessUsage::CpuMeter steadyCpu(pid);
+        const Run steadyRun = publish(rig, stream, steady, port);
+        report(steady, steadyRun, rig);
+        printCpu("at a steady 10 contexts a second", steadyCpu, steadyCpuTargetMs);
+        printMemory(pid);
+        pause();
+    }
+    if (burstMessages > 0) {
+        const Phase burst{"burst", burstMessages, 1ms};
+        const Run burstRun = publish(rig, stream, burst, port);
+        report(burst, burstRun, rig);
+        reportBurst(burstRun, rig);
+        printMemory(pid);
+    }
     return true;
 }
 } // namespace
@@ -332,6 +372,8 @@ int main(int argc, char** argv) {
     // The renderer auto chooses on this machine, then each renderer forced, at both sizes.
     bool ok = measure(port, QStringLiteral("auto"), QStringLiteral("1920x1080"), steadyMessages,
                       burstMessages, idlePeriod);
+    if (setting("GS_BENCH_AUTO_ONLY", 0) != 0)
+        return ok ? 0 : 1;
     for (const char* size : {"1920x1080", "1024x768"})
         for (const char* renderer : {"opengl", "software"})
             ok = measure(port, QString::fromLatin1(renderer), QString::fromLatin1(size), steadyMessages,

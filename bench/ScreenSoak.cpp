@@ -7,6 +7,7 @@
 // (or the hours given) are reached. Every 5 s the screen's resident memory and open file
 // descriptors are sampled; the slope after warm-up is reported per 10 000 contexts. At the end the
 // scenario stops and one more context must be shown.
+#include "ProcessUsage.h"
 #include "RawAmqp.h"
 #include "ScreenRig.h"
 
@@ -58,12 +59,7 @@ struct Sample {
 };
 
 Sample sample(qint64 pid, double seconds, qint64 contexts) {
-    Sample result{seconds, contexts, 0, 0};
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                result.residentKiB = line.mid(6).trimmed().split(' ').first().toDouble();
+    Sample result{seconds, contexts, ProcessUsage::memory(pid).residentKiB, 0};
     result.descriptors = double(
         QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::System).size());
     return result;
@@ -181,9 +177,10 @@ int main(int argc, char** argv) {
         double(applied()) * 1000 / double(std::max<qint64>(clock.elapsed(), 1)),
         static_cast<long long>(decodeErrors), restaurantTime(), static_cast<long long>(pings),
         static_cast<long long>(summaries), pushes);
-    std::printf("  resident memory: peak %.0f KiB, slope after %lld contexts %+.1f KiB per 10 000\n",
-                peak(&Sample::residentKiB), static_cast<long long>(warmUpContexts),
-                slopePer10k(settled, &Sample::residentKiB));
+    std::printf("  resident memory: peak %.0f KiB sampled, %.0f KiB at any moment (VmHWM); slope after %lld "
+                "contexts %+.1f KiB per 10 000\n",
+                peak(&Sample::residentKiB), ProcessUsage::memory(pid).peakKiB,
+                static_cast<long long>(warmUpContexts), slopePer10k(settled, &Sample::residentKiB));
     std::printf("  resident memory over the last half (from %lld contexts): slope %+.1f KiB per 10 000\n",
                 static_cast<long long>(applied() / 2), slopePer10k(lastHalf, &Sample::residentKiB));
     std::printf("  resident memory, mean KiB per 10 000 contexts:");

@@ -109,12 +109,12 @@ protected:
 };
 
 // The kiosk start: the renderer is chosen from the machine's OpenGL, which Xvfb draws with Mesa on
-// the CPU.
+// the CPU, or without a probe where the machine has no graphics device.
 TEST_F(DisplayEndToEnd, FillsAnXScreenWithoutAWindowManager) {
     ASSERT_FALSE(qEnvironmentVariable("DISPLAY").isEmpty()) << "runs on an X display (xvfb-run)";
     expectFillsTheXScreen(QStringLiteral("x11"));
-    EXPECT_GE(screen.indexOf(pattern(QStringLiteral(
-                  "Renderer software: auto: OpenGL draws on the CPU \\((llvmpipe|softpipe|swrast)"))),
+    EXPECT_GE(screen.indexOf(pattern(QStringLiteral("Renderer software: auto: (no graphics device|OpenGL "
+                                                    "draws on the CPU \\((llvmpipe|softpipe|swrast))"))),
               0);
     EXPECT_GE(screen.indexOf(pattern(QStringLiteral("first frame drawn by software"))), 0);
 }

@@ -3,7 +3,8 @@ import GuestScreen
 
 // A figure that counts from the figure it showed to a new one with an ease curve; its first figure
 // shows at once. It counts only within one order: the figure of another order (or of none) shows at
-// once, so that a guest never sees the previous guest's amounts.
+// once, so that a guest never sees the previous guest's amounts. It counts in steps at a lower rate
+// than the screen's frames (WidgetCountingPace): still, it is drawn exactly as any text.
 WidgetAppText {
     id: counter
     property real value: 0
@@ -14,11 +15,15 @@ WidgetAppText {
     property int duration: 2000
     // Whose figures these are (the view model's orderKey).
     property string orderKey
-    property real shown: 0
+    readonly property real shown: pace.value
     property bool completed: false
     wrapMode: Text.NoWrap
     text: format.text
 
+    WidgetCountingPace {
+        id: pace
+        duration: counter.duration
+    }
     WidgetAnimatedCounterState {
         id: format
         value: counter.shown
@@ -27,12 +32,12 @@ WidgetAppText {
         suffix: counter.suffix
         separator: counter.separator
     }
-    // Each new figure counts from the last figure asked for, not from a frame in between.
+    // Each new figure counts from the last figure asked for, not from a step in between.
     property real lastValue: 0
     // The order of the last figure: a value that comes with another one shows at once.
     property string lastKey
     Component.onCompleted: {
-        shown = value;
+        pace.show(value);
         lastValue = value;
         lastKey = orderKey;
         completed = true;
@@ -47,19 +52,15 @@ WidgetAppText {
         lastValue = value;
         if (orderKey !== lastKey) {
             lastKey = orderKey;
-            count.stop();
-            shown = value;
+            pace.show(value);
             return;
         }
-        count.from = from;
-        count.to = value;
-        count.restart();
+        pace.count(from, value);
     }
     onOrderKeyChanged: {
         if (!completed)
             return;
-        count.stop();
-        shown = lastValue;
+        pace.show(lastValue);
         settleKey.restart();
     }
     // From the next turn of the event loop on, the new key's figures count again.
@@ -67,13 +68,5 @@ WidgetAppText {
         id: settleKey
         interval: 0
         onTriggered: counter.lastKey = counter.orderKey
-    }
-    NumberAnimation {
-        id: count
-        target: counter
-        property: "shown"
-        duration: counter.duration
-        easing.type: Easing.Bezier
-        easing.bezierCurve: [0.25, 0.1, 0.25, 1, 1, 1]
     }
 }

@@ -2,6 +2,8 @@
 
 #include "Log.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -47,6 +49,13 @@ std::optional<QString> RendererChoice::probeOpenGl() {
     return renderer;
 }
 
+bool RendererChoice::hasGraphicsDevice(const QString& devices) {
+    return !QDir(devices + QStringLiteral("/dri"))
+                .entryList({QStringLiteral("renderD*")}, QDir::Files | QDir::System)
+                .isEmpty() ||
+           QFileInfo::exists(devices + QStringLiteral("/nvidia0"));
+}
+
 RendererChoice::Renderer RendererChoice::apply(const QString& setting, bool autoProbes) {
     // Qt's own variable wins over any choice made here; said so rather than hidden.
     if (const QString backend = qEnvironmentVariable("QT_QUICK_BACKEND"); !backend.isEmpty()) {
@@ -54,9 +63,11 @@ RendererChoice::Renderer RendererChoice::apply(const QString& setting, bool auto
         return backend == QLatin1String("software") ? Renderer::software : Renderer::openGl;
     }
     const bool forced = setting == QLatin1String("software") || setting == QLatin1String("opengl");
-    const Choice choice = forced       ? decide(setting, std::nullopt)
-                          : autoProbes ? decide(setting, probeOpenGl())
-                                       : Choice{Renderer::software, QStringLiteral("auto: drawn off screen")};
+    const Choice choice = forced        ? decide(setting, std::nullopt)
+                          : !autoProbes ? Choice{Renderer::software, QStringLiteral("auto: drawn off screen")}
+                          : !hasGraphicsDevice()
+                              ? Choice{Renderer::software, QStringLiteral("auto: no graphics device")}
+                              : decide(setting, probeOpenGl());
     QQuickWindow::setGraphicsApi(choice.renderer == Renderer::software ? QSGRendererInterface::Software
                                                                        : QSGRendererInterface::OpenGL);
     // Glyphs as the software renderer draws them: OpenGL's distance-field glyphs are placed apart

@@ -21,10 +21,14 @@ public:
     static Choice decide(const QString& setting, const std::optional<QString>& openGlRenderer);
     // The OpenGL renderer string of a throw-away context on the platform, or none.
     static std::optional<QString> probeOpenGl();
-    // Decides (probing OpenGL only for auto), sets Qt Quick's graphics API before any window exists
-    // and logs the choice with its reason. `autoProbes` false: auto means software without a probe
-    // (the off-screen drawings, which must not depend on the machine's graphics). Qt's own
-    // QT_QUICK_BACKEND, when set, is left to decide.
+    // Whether the machine shows a device that can draw OpenGL: a DRM render node or NVIDIA's own.
+    // Without one OpenGL can only draw on the CPU, and auto takes the software renderer without
+    // the probe, which would map Mesa's rasteriser and LLVM (about 50 MB resident) for nothing.
+    static bool hasGraphicsDevice(const QString& devices = QStringLiteral("/dev"));
+    // Decides (probing OpenGL only for auto, and only where a graphics device is there), sets Qt Quick's
+    // graphics API before any window exists and logs the choice with its reason. `autoProbes` false: auto
+    // means software without a probe (the off-screen drawings, which must not depend on the machine's
+    // graphics). Qt's own QT_QUICK_BACKEND, when set, is left to decide.
     static Renderer apply(const QString& setting, bool autoProbes = true);
     static QString name(Renderer renderer);
     // What really draws the window once it is drawn ("software", "opengl", …): Qt falls back to

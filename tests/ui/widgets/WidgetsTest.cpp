@@ -5,10 +5,13 @@
 #include "TintedIconProvider.h"
 #include "UiTestSupport.h"
 #include "UiTools.h"
+#include "WidgetCountingPace.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+using namespace std::chrono_literals;
 
 class WidgetsTest : public UiTest {
 protected:
@@ -253,4 +256,42 @@ TEST_F(WidgetsTest, EveryWidgetDrawsInEachPreset) {
         EXPECT_FALSE(image.isNull());
         EXPECT_TRUE(item(QStringLiteral("dots"))->isVisible());
     }
+}
+
+// Counting figures step well below the screen's frame rate, all on one clock, and end on the exact
+// figure; a figure shown at once ends a count under way.
+TEST_F(WidgetsTest, CountingFiguresStepTogetherAtTheirOwnPaceAndEndExactly) {
+    WidgetCountingPace total;
+    WidgetCountingPace bonus;
+    total.setProperty("duration", 1000);
+    bonus.setProperty("duration", 1000);
+    QString order; // which figure changed, in turn
+    std::vector<double> totals;
+    QObject::connect(&total, &WidgetCountingPace::valueChanged, [&] {
+        order += QLatin1Char('t');
+        totals.push_back(total.value());
+    });
+    QObject::connect(&bonus, &WidgetCountingPace::valueChanged, [&] { order += QLatin1Char('b'); });
+    total.count(100, 1100);
+    bonus.count(5, 2005);
+    EXPECT_EQ(total.value(), 100);
+    EXPECT_TRUE(total.running());
+    ASSERT_TRUE(waitUntil([&] { return !total.running() && !bonus.running(); }, 10s));
+    EXPECT_EQ(total.value(), 1100);
+    EXPECT_EQ(bonus.value(), 2005);
+    // Each step changes both figures in one turn of the clock (the last may come a tick apart: the
+    // counts began microseconds apart), at most 20 times a second; a loaded machine's late ticks make
+    // fewer steps, never more.
+    ASSERT_FALSE(totals.empty());
+    const qsizetype paired = qsizetype(totals.size()) - 1;
+    EXPECT_EQ(order.left(2 * paired), QStringLiteral("tb").repeated(paired)) << order.toStdString();
+    EXPECT_GE(totals.size(), 4U);
+    EXPECT_LE(totals.size(), std::size_t(WidgetCountingPace::framesPerSecond) + 2);
+    EXPECT_TRUE(std::is_sorted(totals.begin(), totals.end()));
+
+    total.count(1100, 0);
+    total.show(42);
+    EXPECT_FALSE(total.running());
+    QTest::qWait(200);
+    EXPECT_EQ(total.value(), 42);
 }

@@ -1,5 +1,8 @@
 #include "RendererChoice.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using Renderer = RendererChoice::Renderer;
@@ -35,5 +38,30 @@ TEST(RendererChoice, AutoFollowsTheOpenGlRendererASettingIsTaken) {
         if (!each.reason.isEmpty()) {
             EXPECT_EQ(choice.reason, each.reason) << label;
         }
+    }
+}
+
+// OpenGL draws on a graphics chip only through a DRM render node or NVIDIA's device; without either
+// auto needs no probe.
+TEST(RendererChoice, AGraphicsDeviceIsARenderNodeOrNvidias) {
+    struct Case {
+        const char* what;
+        QStringList files;
+        bool expected;
+    };
+    const std::vector<Case> cases{
+        {"no devices", {}, false},
+        {"a display controller without a render node", {QStringLiteral("dri/card0")}, false},
+        {"a render node", {QStringLiteral("dri/card0"), QStringLiteral("dri/renderD128")}, true},
+        {"NVIDIA's device", {QStringLiteral("nvidia0")}, true},
+    };
+    for (const Case& each : cases) {
+        QTemporaryDir devices;
+        QDir(devices.path()).mkpath(QStringLiteral("dri"));
+        for (const QString& name : each.files) {
+            QFile file(devices.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << each.what;
+        }
+        EXPECT_EQ(RendererChoice::hasGraphicsDevice(devices.path()), each.expected) << each.what;
     }
 }

@@ -598,11 +598,13 @@ def order_and_payment(vm, services):
 def crash(vm, services):
     old = screen_pid(vm)
     since = time.monotonic()
-    vm.run(f"kill -SEGV {old}")
-    new = wait_until(lambda: (lambda pid: pid if pid and pid != old else "")(screen_pid(vm)), 30, 0.5)
-    restarted = time.monotonic() - since
-    check(new, f"systemd started the screen again after SIGSEGV in {restarted:.1f} s")
-    check(restarted <= 5.5, f"restarted within 5 s ({restarted:.1f} s)")
+    # Timed on the machine's own clock: the agent's round trips are slow under emulation.
+    code, killed = vm.run(f"kill -SEGV {old}; cut -d' ' -f1 /proc/uptime")
+    new = wait_until(lambda: (lambda pid: pid if pid and pid != old else "")(screen_pid(vm)), 60, 0.5)
+    check(new, "systemd started the screen again after SIGSEGV")
+    code, started = vm.run(f"echo $(( $(cut -d' ' -f22 /proc/{new}/stat) * 1000 / $(getconf CLK_TCK) ))")
+    restarted = int(started.strip()) / 1000 - float(killed.strip())
+    check(restarted <= 5.5, f"restarted within 5 s ({restarted:.1f} s from the signal to the new process)")
     matched, _ = vm.wait_screen(r"оплат", 180, "after-crash")
     check(matched, "the same order (at its payment) shows again")
     check(wait_until(lambda: services.standin.seen("/envelope", b"fatal", since), 120, 2),

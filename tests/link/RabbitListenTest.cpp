@@ -63,8 +63,12 @@ TEST_F(RabbitListenTest, ALostBrokerIsADisconnectAndRecoveryConsumesAgain) {
     Broker::startApp();
     ASSERT_TRUE(noticed);
     EXPECT_FALSE(operational);
-    EXPECT_GT(di.get<ServiceConnectionHealth>().counters().rabbitDisconnects, disconnects);
-    EXPECT_TRUE(logContains(QStringLiteral("Ошибка потока Rabbit consumer queue[%1]").arg(queue)));
+    // The stream's error marks the connection lost; its disconnect is counted when it closes.
+    EXPECT_TRUE(waitUntil(
+        [&] { return di.get<ServiceConnectionHealth>().counters().rabbitDisconnects > disconnects; }, 20s));
+    EXPECT_TRUE(waitUntil(
+        [&] { return logContains(QStringLiteral("Ошибка потока Rabbit consumer queue[%1]").arg(queue)); },
+        20s));
 
     // The loss starts the recovery at once; it is tried again until the broker is back.
     EXPECT_TRUE(logContains(QStringLiteral("Rabbit: связь потеряна, восстановление сразу")));

@@ -3,7 +3,9 @@
 # it runs in.
 install(TARGETS guest-screen RUNTIME DESTINATION bin)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/guest-screen.service DESTINATION /lib/systemd/system)
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/guest-screen-stop DESTINATION libexec/guest-screen)
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/packaging/guest-screen-session DESTINATION libexec/guest-screen)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/session-scope.conf DESTINATION /lib/systemd/system/session-.scope.d
+        RENAME guest-screen.conf)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/guest-screen.json DESTINATION /etc/guest-screen
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION share/doc/guest-screen)
@@ -20,7 +22,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The libraries the program links come from dpkg-shlibdeps; the rest is what it loads or runs
 # (Debian's cage does not start without Xwayland, yet does not depend on it). The kiosk session needs
 # logind's PAM module and D-Bus for the seat, and polkit: without it logind refuses to activate the
-# session and cage waits for the seat for ever. procps gives the stop helper pgrep.
+# session and cage waits for the seat for ever. procps gives the session helper pgrep.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "adduser, libpam-systemd, dbus, polkitd, procps, cage, xwayland, qt6-wayland, qt6-qpa-plugins, qml6-module-qtqml, qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, qml6-module-qtquick-templates, qml6-module-qtquick-window, qml6-module-qtquick-shapes, fonts-roboto-unhinted, fonts-dejavu-core")

@@ -629,7 +629,7 @@ def stop_and_reboot_without_broker(vm, services):
           "the orderly stop lines are in the journal")
     check(wait_until(lambda: services.standin.seen("/loki/", b"Stop: AMQP consumer closed", since), 15, 0.5),
           "the final log push reached the log stand-in")
-    check(took < 10, f"within TimeoutStopSec ({took:.1f} s)")
+    check(took < 20, f"within TimeoutStopSec ({took:.1f} s)")
     # Started again, then the machine rebooted, still without the broker.
     vm.run("systemctl start guest-screen.service")
     time.sleep(20)

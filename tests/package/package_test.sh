@@ -16,8 +16,8 @@ deb=$work/guest-screen_${version}_amd64.deb
 # The file list: the program, the kiosk service, the settings under /etc, and nothing else at the top.
 listing=$(dpkg-deb -c "$deb")
 files=$(awk '{print $6}' <<<"$listing")
-for wanted in ./usr/bin/guest-screen ./usr/libexec/guest-screen/guest-screen-stop ./lib/systemd/system/guest-screen.service ./etc/guest-screen/guest-screen.json \
-  ./usr/share/doc/guest-screen/README.md; do
+for wanted in ./usr/bin/guest-screen ./usr/libexec/guest-screen/guest-screen-session ./lib/systemd/system/guest-screen.service ./etc/guest-screen/guest-screen.json \
+  ./lib/systemd/system/session-.scope.d/guest-screen.conf ./usr/share/doc/guest-screen/README.md; do
   grep -qx "$wanted" <<<"$files" || fail "$wanted missing from the package"
 done
 unexpected=$(grep -v -E '^\./(usr/bin/|usr/libexec/guest-screen/|usr/share/doc/guest-screen/|lib/systemd/system/|etc/guest-screen/|usr/$|usr/bin/$|usr/libexec/$|usr/share/$|usr/share/doc/$|lib/$|lib/systemd/$|etc/$|$)' <<<"$files" || true)
@@ -50,6 +50,34 @@ grep -qx "guest-screen $version" "$work/version.txt" || fail "--version printed:
 "${nodisplay[@]}" "$work/root/usr/bin/guest-screen" --help >"$work/help.txt" 2>&1 ||
   { cat "$work/help.txt"; fail "--help without a display"; }
 grep -q '^Usage: guest-screen' "$work/help.txt" || fail "--help printed: $(head -3 "$work/help.txt")"
+
+# The unit's stop: the screen is signalled and waited for first, cage only after it (stand-ins for both).
+fake=$work/fake
+mkdir -p "$fake"
+cat >"$fake/guest-screen" <<EOF
+#!/bin/sh
+trap 'echo screen-term >>$fake/order; sleep 1; echo screen-done >>$fake/order; exit 0' TERM
+echo screen-up >>$fake/order
+while :; do sleep 0.1; done
+EOF
+cat >"$fake/cage" <<EOF
+#!/bin/sh
+trap 'echo cage-term >>$fake/order; exit 0' TERM
+"\$3" &
+wait
+echo cage-end >>$fake/order
+EOF
+chmod +x "$fake/guest-screen" "$fake/cage"
+sed -e "s#/usr/bin/cage#$fake/cage#" -e "s#/usr/bin/guest-screen#$fake/guest-screen#" \
+  "$work/root/usr/libexec/guest-screen/guest-screen-session" >"$fake/session"
+sh "$fake/session" --config none &
+session=$!
+for _ in $(seq 100); do grep -q screen-up "$fake/order" 2>/dev/null && break; sleep 0.1; done
+kill -TERM "$session"
+wait "$session" || fail "the session helper ended with $?"
+# cage ends by itself when its client has gone, as the real one does, or at the helper's signal.
+grep -qxE 'screen-up screen-term screen-done cage-(end|term) ' <<<"$(tr '\n' ' ' <"$fake/order")" ||
+  fail "stop order: $(tr '\n' ' ' <"$fake/order")"
 
 # The unit as this machine's systemd reads it, with the programs where the package put them here.
 mkdir -p "$work/unit"

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QTimer>
+#include <atomic>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -159,7 +160,13 @@ TEST_F(RabbitBurstTest, AFloodAcrossAPingValidationEndsOnTheNewestAndTheValidati
     publish(0, contexts / 2);
     auto validation = di.get<ServiceTerminals>().sendPing();
     ASSERT_TRUE(waitUntil([&] { return pingPublished; }));
-    std::thread publisher(publish, contexts / 2, contexts);
+    std::atomic<bool> published = false;
+    std::thread publisher([&] {
+        publish(contexts / 2, contexts);
+        published = true;
+    });
+    // Publishing 160 MB takes a while on a busy machine; the event loop turns meanwhile.
+    EXPECT_TRUE(waitUntil([&] { return published.load(); }, 180s));
     EXPECT_TRUE(waitUntil(
         [&] {
             return di.get<ServiceAppContext>().context()->currentIikoScreen == QStringLiteral("screen-7999");

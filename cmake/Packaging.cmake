@@ -22,10 +22,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 # The libraries the program links come from dpkg-shlibdeps; the rest is what it loads or runs
 # (Debian's cage does not start without Xwayland, yet does not depend on it). The kiosk session needs
 # logind's PAM module and D-Bus for the seat, and polkit: without it logind refuses to activate the
-# session and cage waits for the seat for ever. procps gives the session helper pgrep.
+# session and cage waits for the seat for ever.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "adduser, libpam-systemd, dbus, polkitd, procps, cage, xwayland, qt6-wayland, qt6-qpa-plugins, qml6-module-qtqml, qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, qml6-module-qtquick-templates, qml6-module-qtquick-window, qml6-module-qtquick-shapes, fonts-roboto-unhinted, fonts-dejavu-core")
+    "adduser, libpam-systemd, dbus, polkitd, cage, xwayland, qt6-wayland, qt6-qpa-plugins, qml6-module-qtqml, qml6-module-qtqml-workerscript, qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-layouts, qml6-module-qtquick-templates, qml6-module-qtquick-window, qml6-module-qtquick-shapes, fonts-roboto-unhinted, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/packaging/postinst ${PROJECT_SOURCE_DIR}/packaging/prerm
     ${PROJECT_SOURCE_DIR}/packaging/postrm ${PROJECT_SOURCE_DIR}/packaging/conffiles)

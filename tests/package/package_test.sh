@@ -58,7 +58,7 @@ cat >"$fake/guest-screen" <<EOF
 #!/bin/sh
 trap 'echo screen-term >>$fake/order; sleep 1; echo screen-done >>$fake/order; exit 0' TERM
 echo screen-up >>$fake/order
-while :; do sleep 0.1; done
+for _ in \$(seq 300); do sleep 0.1; done
 EOF
 cat >"$fake/cage" <<EOF
 #!/bin/sh

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
+#include <cstdlib>
 #include <iostream>
 
 using namespace std::chrono_literals;
@@ -26,16 +27,20 @@ const QString settingsPin = QStringLiteral("2580");
 const QPoint staffTap(700, 40);
 
 // Where a designed button in `fill` lies: the tallest band of rows that each hold a long run of
-// that exact colour. Thin lines of the same colour (an underline) lose against the button.
+// that colour. Thin lines of the same colour (an underline) lose against the button. A unit or two
+// off per channel still counts: a button fading back from its press is drawn so for a while.
 QRect findFilled(const QImage& image, QColor fill) {
-    const QRgb wanted = fill.rgb();
+    const auto near = [wanted = fill.rgb()](QRgb pixel) {
+        return std::abs(qRed(pixel) - qRed(wanted)) <= 3 && std::abs(qGreen(pixel) - qGreen(wanted)) <= 3 &&
+               std::abs(qBlue(pixel) - qBlue(wanted)) <= 3;
+    };
     QRect best;
     QRect band;
     for (int y = 0; y < image.height(); ++y) {
         int left = -1;
         int right = -1;
         for (int x = 0; x < image.width(); ++x) {
-            if ((image.pixel(x, y) & 0xFFFFFF) != (wanted & 0xFFFFFF))
+            if (!near(image.pixel(x, y)))
                 continue;
             if (left < 0)
                 left = x;
@@ -139,12 +144,17 @@ protected:
     }
     // The primary button of the dialog on top, in the basic preset's colour, seen and tapped. On a
     // busy machine the dialog may still be on its way in: looked for again for up to 15 s.
-    void tapPrimary(const QString& step) {
+    QRect primaryButton(const QString& step) {
         QDeadlineTimer deadline(15s);
         QRect button = findFilled(shot(step), QColor(0xFF, 0x1E, 0x1E));
         while (button.height() < 30 && !deadline.hasExpired())
             button = findFilled(shot(step), QColor(0xFF, 0x1E, 0x1E));
-        ASSERT_GE(button.height(), 30) << step.toStdString() << ": no primary button on screen";
+        EXPECT_GE(button.height(), 30) << step.toStdString() << ": no primary button on screen";
+        return button;
+    }
+    void tapPrimary(const QString& step) {
+        const QRect button = primaryButton(step);
+        ASSERT_GE(button.height(), 30);
         click(button.center());
     }
     // The right code is in the field: confirm it, let the screen register and subscribe, close the
@@ -212,10 +222,8 @@ TEST_F(PairingEndToEnd, PairsByCodeShowsTheStatusAndUnpairsBehindThePin) {
     ASSERT_NO_FATAL_FAILURE(tapPrimary(QStringLiteral("2_wrong_code_typed")));
     ASSERT_TRUE(posSim.waitFor(pattern(QStringLiteral("HTTP GET /api/v1/payload/000000 -> 404")), 0, 30s));
     ASSERT_TRUE(waitScreen(QStringLiteral("DialogConnect: код не найден или истек")));
-    const QImage refused = shot(QStringLiteral("3_wrong_code_refused"));
-
     // The right code: tap the field, select what is there, type over it, press the button.
-    const QRect button = findFilled(refused, QColor(0xFF, 0x1E, 0x1E));
+    const QRect button = primaryButton(QStringLiteral("3_wrong_code_refused"));
     ASSERT_GE(button.height(), 30);
     click(QPoint(button.center().x(), button.top() - 55));
     key(QStringLiteral("ctrl+a"));
@@ -359,8 +367,8 @@ TEST_F(PairingEndToEnd, WrongPinsLockThePromptLongerEachTimeAndARestartKeepsTheC
         shot(QStringLiteral("8_staff_controls"));
         click(QPoint(1024 - 20 - 16, 38));
         ASSERT_TRUE(waitScreen(QStringLiteral(R"(open route \d+ \[settings_pin\])"), from));
-        confirm = findFilled(shot(QStringLiteral("9_prompt")), QColor(0xFF, 0x1E, 0x1E));
-        ASSERT_GE(confirm.height(), 30) << "no confirm button on screen";
+        confirm = primaryButton(QStringLiteral("9_prompt"));
+        ASSERT_GE(confirm.height(), 30);
     };
     // A wrong PIN typed over what is there: a tap on the cells gives the input the keyboard back.
     const auto typeWrongPin = [&] {

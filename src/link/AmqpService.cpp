@@ -457,11 +457,12 @@ bool AmqpService::open(QString& failure) {
 }
 
 void AmqpService::runCommands() {
+    std::unique_lock lock(m_mutex);
+    if (m_commands.empty())
+        return; // most turns: no deque made (each allocates)
     std::deque<std::function<void(bool)>> commands;
-    {
-        std::lock_guard lock(m_mutex);
-        commands.swap(m_commands);
-    }
+    commands.swap(m_commands);
+    lock.unlock();
     for (auto& command : commands) {
         // A request may wait on the broker for its time-out: `interrupt` may cut it short meanwhile.
         m_connecting = m_open;

@@ -102,6 +102,9 @@ void AmqpService::interrupt() {
 }
 
 void AmqpService::wakeWorker() {
+    // Through the mutex: a worker between testing its wait's condition and sleeping on it would miss
+    // a flag set without the mutex (the stop, the close).
+    { std::lock_guard lock(m_mutex); }
     m_wake.notify_all();
     if (m_wakeFd >= 0) {
         const eventfd_t one = 1;

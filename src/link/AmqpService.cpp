@@ -28,7 +28,8 @@
 
 namespace {
 constexpr amqp_channel_t channelId = 1;
-// How long the worker waits for the rest of a delivery that has begun.
+// How long the worker waits for the rest of a delivery that has begun (and, without an eventfd, at
+// most between looks for commands).
 constexpr std::chrono::milliseconds pollPeriod{20};
 
 amqp_connection_state_t state(void* connection) {

@@ -9,10 +9,12 @@
 #include <QPointer>
 #include <QPromise>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <amqp.h>
 #include <amqp_ssl_socket.h>
 #include <amqp_tcp_socket.h>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <limits>
@@ -26,7 +28,8 @@
 
 namespace {
 constexpr amqp_channel_t channelId = 1;
-constexpr timeval pollInterval{0, 20000};
+// How long the worker waits for the rest of a delivery that has begun (and, without an eventfd, at
+// most between looks for commands).
 constexpr std::chrono::milliseconds pollPeriod{20};
 
 amqp_connection_state_t state(void* connection) {
@@ -96,11 +99,23 @@ void AmqpService::interrupt() {
         if (m_connecting && m_socket >= 0)
             ::shutdown(m_socket, SHUT_RDWR);
     }
+    wakeWorker();
+}
+
+void AmqpService::wakeWorker() {
+    // Through the mutex: a worker between testing its wait's condition and sleeping on it would miss
+    // a flag set without the mutex (the stop, the close).
+    { std::lock_guard lock(m_mutex); }
+    m_wake.notify_all();
     if (m_wakeFd >= 0) {
         const eventfd_t one = 1;
         [[maybe_unused]] const auto written = ::write(m_wakeFd, &one, sizeof one);
     }
-    m_wake.notify_all();
+}
+
+void AmqpService::clearWake() {
+    eventfd_t count = 0;
+    [[maybe_unused]] const auto read = ::read(m_wakeFd, &count, sizeof count);
 }
 
 QString AmqpService::describe() const {
@@ -117,7 +132,7 @@ void AmqpService::connect() {
 void AmqpService::stopWorker() {
     m_closed = true;
     m_stopping = true;
-    m_wake.notify_all();
+    wakeWorker();
     if (m_thread.joinable())
         m_thread.join();
 }
@@ -252,7 +267,7 @@ void AmqpService::run() {
             pump();
         } else {
             std::unique_lock lock(m_mutex);
-            m_wake.wait_for(lock, pollPeriod, [this] { return m_stopping || !m_commands.empty(); });
+            m_wake.wait(lock, [this] { return m_stopping || !m_commands.empty(); });
         }
     }
     shutdown();
@@ -285,14 +300,28 @@ int AmqpService::connectSocket(QString& failure) {
             continue;
         int status = ::connect(fd, address->ai_addr, address->ai_addrlen);
         if (status < 0 && errno == EINPROGRESS) {
-            // Waits for the connection or for `interrupt`, whichever comes first.
+            // Waits for the connection or for `interrupt`, whichever comes first; a command queued
+            // meanwhile wakes the wait too, which then goes on.
+            const auto deadline = std::chrono::steady_clock::now() + m_settings.connectTimeout;
             pollfd waits[2] = {{fd, POLLOUT, 0}, {m_wakeFd, POLLIN, 0}};
-            const int ready = ::poll(waits, 2, int(m_settings.connectTimeout.count()));
+            int ready = 0;
+            for (;;) {
+                const auto left =
+                    std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                ready = ::poll(waits, 2, int(std::max<std::int64_t>(left.count(), 0)));
+                if (ready <= 0 || !(waits[1].revents & POLLIN) || m_closed)
+                    break;
+                clearWake();
+                waits[1].revents = 0;
+                if (waits[0].revents)
+                    break;
+            }
+            const bool interrupted = waits[1].revents & POLLIN;
             int error = ready == 0 ? ETIMEDOUT : 0;
             socklen_t length = sizeof error;
-            if (ready > 0 && !(waits[1].revents & POLLIN))
+            if (ready > 0 && !interrupted)
                 ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
-            status = ready > 0 && !(waits[1].revents & POLLIN) && error == 0 ? 0 : -1;
+            status = ready > 0 && !interrupted && error == 0 ? 0 : -1;
             errno = error;
         }
         if (status == 0) {
@@ -425,17 +454,19 @@ bool AmqpService::open(QString& failure) {
         }
         m_connection = connection;
         m_open = true;
+        m_lastHeartbeat = std::chrono::steady_clock::now();
         return true;
     }
     return false;
 }
 
 void AmqpService::runCommands() {
+    std::unique_lock lock(m_mutex);
+    if (m_commands.empty())
+        return; // most turns: no deque made (each allocates)
     std::deque<std::function<void(bool)>> commands;
-    {
-        std::lock_guard lock(m_mutex);
-        commands.swap(m_commands);
-    }
+    commands.swap(m_commands);
+    lock.unlock();
     for (auto& command : commands) {
         // A request may wait on the broker for its time-out: `interrupt` may cut it short meanwhile.
         m_connecting = m_open;
@@ -452,15 +483,28 @@ bool AmqpService::waitForRoom() {
     };
     if (hasRoom())
         return true;
-    m_wake.wait_for(lock, pollPeriod, [&] { return m_stopping || !m_commands.empty() || hasRoom(); });
+    const auto woken = [&] { return m_stopping || !m_commands.empty() || hasRoom(); };
+    const auto due = nextHeartbeat();
+    if (due == std::chrono::steady_clock::time_point::max())
+        m_wake.wait(lock, woken);
+    else
+        m_wake.wait_until(lock, due, woken);
     return hasRoom();
 }
 
-// The library sends heartbeats only while it reads; a worker that waits for room sends them here,
-// or the broker would drop the connection of a screen that is merely busy.
+std::chrono::steady_clock::time_point AmqpService::nextHeartbeat() const {
+    const std::chrono::milliseconds period = std::chrono::seconds(amqp_get_heartbeat(state(m_connection)));
+    if (period.count() <= 0)
+        return std::chrono::steady_clock::time_point::max();
+    return m_lastHeartbeat + period / 2;
+}
+
+// The library sends heartbeats only while it reads, and only once a whole period has passed; the
+// worker sends its own every half period before it sleeps or while it waits for room, or the broker
+// would drop the connection of a screen that is merely idle or busy.
 void AmqpService::sendHeartbeatIfDue() {
     const auto now = std::chrono::steady_clock::now();
-    if (m_settings.heartbeat.count() <= 0 || now - m_lastHeartbeat < m_settings.heartbeat / 2)
+    if (now < nextHeartbeat())
         return;
     m_lastHeartbeat = now;
     amqp_frame_t heartbeat{};
@@ -473,8 +517,25 @@ void AmqpService::sendHeartbeatIfDue() {
 
 int AmqpService::nextFrame(amqp_frame_t& frame, std::chrono::milliseconds timeout) {
     timeval wait = toTimeval(timeout);
-    // The library sends and checks heartbeats while it waits here.
+    // The library sends and checks heartbeats while it waits here (with no wait at all it only
+    // sends them).
     return amqp_simple_wait_frame_noblock(state(m_connection), &frame, &wait);
+}
+
+bool AmqpService::sleepUntilDue() {
+    int timeout = -1;
+    if (const auto due = nextHeartbeat(); due != std::chrono::steady_clock::time_point::max()) {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(due - std::chrono::steady_clock::now()).count();
+        timeout = int(std::clamp<std::int64_t>(left, 0, std::numeric_limits<int>::max()));
+    }
+    if (m_wakeFd < 0) // no eventfd: commands are looked for at a steady pace instead
+        timeout = timeout < 0 ? int(pollPeriod.count()) : std::min(timeout, int(pollPeriod.count()));
+    pollfd waits[2] = {{amqp_get_sockfd(state(m_connection)), POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
+    const int ready = ::poll(waits, 2, timeout);
+    if (waits[1].revents & POLLIN)
+        clearWake();
+    return ready == 0;
 }
 
 void AmqpService::pump() {
@@ -484,9 +545,20 @@ void AmqpService::pump() {
     }
     amqp_maybe_release_buffers(state(m_connection));
     amqp_frame_t frame;
-    const int status = nextFrame(frame, pollPeriod);
-    if (status == AMQP_STATUS_TIMEOUT)
-        return;
+    // What the broker sent is read without waiting (the library or TLS may hold some that the socket
+    // no longer shows); when there is nothing, the worker sleeps until the broker sends more, a
+    // command or the stop comes, or a heartbeat is due.
+    int status = nextFrame(frame, std::chrono::milliseconds(0));
+    if (status == AMQP_STATUS_TIMEOUT) {
+        sendHeartbeatIfDue();
+        if (!m_open || !sleepUntilDue())
+            return;
+        // Quiet for half a heartbeat: a read that may wait lets the library notice a broker that
+        // has stopped sending.
+        status = nextFrame(frame, std::chrono::milliseconds(1));
+        if (status == AMQP_STATUS_TIMEOUT)
+            return;
+    }
     if (status != AMQP_STATUS_OK) {
         lose(describeStatus(status));
         return;
@@ -625,7 +697,7 @@ QCoro::Task<void> AmqpService::submit(const Command& command) {
             promise->finish();
         });
     }
-    m_wake.notify_all();
+    wakeWorker();
     const QString failure = co_await future;
     if (!failure.isEmpty())
         throw Error(failure.toStdString());

@@ -135,13 +135,22 @@ private:
     // The TCP connection of one attempt; -1 with `failure` set when it failed or was given up.
     int connectSocket(QString& failure);
     void runCommands();
+    // Reads what the broker sent, or sleeps until it sends more, a command or the stop comes, or a
+    // heartbeat is due.
     void pump();
+    // Waits on the broker's socket and the wake-up eventfd together; true when it timed out because
+    // a heartbeat is due.
+    bool sleepUntilDue();
     // The next frame, waiting up to `timeout`; AMQP_STATUS_OK, AMQP_STATUS_TIMEOUT or a failure.
     int nextFrame(amqp_frame_t_& frame, std::chrono::milliseconds timeout);
     void readDelivery(const amqp_frame_t_& method);
     void handleFrame(const amqp_frame_t_& frame);
     // Wakes the worker out of a connection attempt: its socket is shut down, its waits end.
     void interrupt();
+    // Ends the worker's present wait, whichever it is: on the condition or on the sockets.
+    void wakeWorker();
+    // Takes the eventfd's wake-ups, so that the next wait on it sleeps again.
+    void clearWake();
     void shutdown();
     // Queues the command for the worker; it is copied before the first suspension.
     QCoro::Task<void> submit(const Command& command);
@@ -153,6 +162,9 @@ private:
     // first (a command or the stop). Keeps the connection alive meanwhile.
     bool waitForRoom();
     void sendHeartbeatIfDue();
+    // When the worker's next heartbeat is due (half the negotiated period after the last); never
+    // without heartbeats.
+    std::chrono::steady_clock::time_point nextHeartbeat() const;
     void fail(const QString& message);
     // The open connection is lost.
     void lose(const QString& message);
@@ -182,7 +194,7 @@ private:
     std::atomic<bool> m_closed{false};
     std::mutex m_socketMutex;
     int m_socket = -1;                     // the socket of the attempt in progress; m_socketMutex
-    int m_wakeFd = -1;                     // an eventfd that ends the worker's connect wait
+    int m_wakeFd = -1;                     // an eventfd that ends the worker's waits on sockets
     std::atomic<bool> m_connecting{false}; // a connection attempt or a request waits on the broker
     void* m_connection = nullptr;          // amqp_connection_state_t, worker only
     bool m_open = false;                   // worker only

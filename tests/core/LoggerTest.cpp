@@ -40,6 +40,8 @@ TEST(SupportPrinter, PrintsTheLineFormat) {
     event.level = LogLevel::error;
     event.error = QStringLiteral("boom");
     EXPECT_EQ(SupportPrinter::print(event), "2026-03-05 09:07:03.120 [E] [A.b] hello  ERROR: boom");
+    event.time = localTime(2026, 3, 5, 9, 7, 4, 5); // the next second, of a line after those
+    EXPECT_EQ(SupportPrinter::print(event), "2026-03-05 09:07:04.000005 [E] [A.b] hello  ERROR: boom");
     const std::vector<std::pair<LogLevel, const char*>> labels{{LogLevel::trace, "[T]"},
                                                                {LogLevel::debug, "[D]"},
                                                                {LogLevel::warning, "[W]"},

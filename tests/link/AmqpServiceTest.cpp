@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 #include <QUuid>
 
@@ -113,6 +114,34 @@ TEST_F(AmqpServiceTest, AFullInboxPausesTheReadingAndKeepsTheConnectionAlive) {
     Broker::publish(queue, "after");
     EXPECT_TRUE(waitUntil([&] { return messages.size() == bodies.size() + 1; }));
     EXPECT_TRUE(disconnected.isEmpty());
+    Broker::deleteQueue(queue);
+}
+
+// Between heartbeats the worker sleeps on the broker's socket: a command, a message and the close
+// each wake it at once, not when the next heartbeat is due.
+TEST_F(AmqpServiceTest, TheSleepingWorkerWakesAtOnceForACommandAMessageAndTheClose) {
+    const QString queue = freshQueue();
+    Broker::declareQueue(queue);
+    auto settings = brokerSettings();
+    settings.heartbeat = 60s; // sleeps of up to 30 s
+    AmqpService service(settings);
+    QSignalSpy connected(&service, &AmqpService::connected);
+    QSignalSpy messages(&service, &AmqpService::message);
+    service.connect();
+    ASSERT_TRUE(connected.wait(10000));
+    QTest::qWait(300); // the worker has nothing to do and falls asleep
+    QElapsedTimer taking;
+    taking.start();
+    await(service.declareQueuePassive(queue));
+    await(service.consume(queue, queue));
+    EXPECT_LT(taking.elapsed(), 10000);
+    QTest::qWait(300);
+    Broker::publish(queue, "woken");
+    EXPECT_TRUE(waitUntil([&] { return messages.size() == 1; }, 10s));
+    QTest::qWait(300);
+    taking.restart();
+    await(service.close());
+    EXPECT_LT(taking.elapsed(), 10000);
     Broker::deleteQueue(queue);
 }
 

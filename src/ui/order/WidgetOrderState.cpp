@@ -31,6 +31,7 @@ void WidgetOrderState::refresh() {
 void WidgetOrderState::restyle() {
     m_context.reset();
     refresh();
+    Q_EMIT currencyChanged();
 }
 
 QList<OrderLine> WidgetOrderState::linesOf(const QList<OrderItem>& items,

@@ -21,8 +21,9 @@ class WidgetOrderState : public ContextViewModel {
     /** @brief The modifiers' amount text style. */
     Q_PROPERTY(QVariantMap modifierPriceStyle READ modifierPriceStyle WRITE setModifierPriceStyle NOTIFY
                    fontsChanged)
-    /** @brief The currency text after every amount. */
-    Q_PROPERTY(QString currency READ currency NOTIFY changed)
+    /** @brief The currency text after every amount; it changes with the design only, so the many price
+     * cells that show it are not read again for every context. */
+    Q_PROPERTY(QString currency READ currency NOTIFY currencyChanged)
     /** @brief Width in pixels of every price cell: the widest of the order, at least 70 scaled. */
     Q_PROPERTY(double priceWidth READ priceWidth NOTIFY priceWidthChanged)
     /** @brief The promo block is shown (loyalty on). */
@@ -65,6 +66,7 @@ public:
 
 Q_SIGNALS:
     void changed();
+    void currencyChanged();
     void fontsChanged();
     void priceWidthChanged();
     // A new context was applied to the lines (announced once the event loop is back, after the list

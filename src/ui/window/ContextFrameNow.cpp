@@ -20,7 +20,8 @@ ContextFrameNow::ContextFrameNow(QQuickWindow* window)
 }
 
 bool ContextFrameNow::drawsAtOnceOn(const QString& platform) {
-    return platform == QLatin1String("xcb") || platform == QLatin1String("offscreen");
+    return platform == QLatin1String("xcb") || platform == QLatin1String("offscreen") ||
+           platform.startsWith(QLatin1String("wayland"));
 }
 
 void ContextFrameNow::draw() {

@@ -9,9 +9,9 @@ class QQuickWindow;
 // delivers that request only after an idle time of 5 ms (QT_QPA_UPDATE_IDLE_TIME): a new order
 // line would wait that long for its pixels. Animations keep that pace; only frames that follow a
 // context skip the wait. OpenGL is left to its own render loop (its threaded loop would block the UI
-// thread on a frame drawn at the wrong moment). Only on the platforms where that wait was measured
-// (X11, off screen): under Wayland the compositor's frame callbacks pace the drawing, and a frame
-// drawn past them is unmeasured. Lives as long as the window (its parent).
+// thread on a frame drawn at the wrong moment). On the platforms where it was measured: X11, off
+// screen, and Wayland (cage), where the frame callbacks pace the drawing and a frame drawn at once
+// still came sooner, with no more frames drawn. Lives as long as the window (its parent).
 class ContextFrameNow : public QObject {
     Q_OBJECT
 public:

@@ -48,10 +48,10 @@ TEST_F(ContextFrameNowTest, DrawsANewContextAtOnceAndNothingElse) {
     EXPECT_EQ(frames, 2) << "a context that changes nothing shown drew a frame";
 }
 
-// Where the platform's wait was measured; Wayland's frame callbacks pace the drawing themselves.
-TEST(ContextFrameNowPlatforms, OnlyX11AndOffScreenDrawAtOnce) {
-    for (const char* platform : {"xcb", "offscreen"})
+// Where drawing at once was measured; not straight on the display (linuxfb, eglfs).
+TEST(ContextFrameNowPlatforms, X11OffScreenAndWaylandDrawAtOnce) {
+    for (const char* platform : {"xcb", "offscreen", "wayland", "wayland-egl"})
         EXPECT_TRUE(ContextFrameNow::drawsAtOnceOn(QString::fromLatin1(platform))) << platform;
-    for (const char* platform : {"wayland", "wayland-egl", "eglfs", "minimal", ""})
+    for (const char* platform : {"linuxfb", "eglfs", "minimal", ""})
         EXPECT_FALSE(ContextFrameNow::drawsAtOnceOn(QString::fromLatin1(platform))) << platform;
 }

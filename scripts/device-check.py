@@ -420,15 +420,21 @@ class Machine:
         self.qga = wait_until(connect, seconds, 2)
         check(self.qga is not None, "the guest agent answers")
 
+    def agent_answer(self, request):
+        self.qga.send(request)
+        reply = self.qga.receive()
+        # An agent that goes down (a reboot it was told to make) answers with an error.
+        if "return" not in reply:
+            raise Failed(f"the guest agent answered {reply}")
+        return reply["return"]
+
     def run(self, command, seconds=120):
         """A shell command inside the machine: (exit code, output)."""
-        self.qga.send({"execute": "guest-exec", "arguments": {
-            "path": "/bin/sh", "arg": ["-c", command], "capture-output": True}})
-        pid = self.qga.receive()["return"]["pid"]
+        pid = self.agent_answer({"execute": "guest-exec", "arguments": {
+            "path": "/bin/sh", "arg": ["-c", command], "capture-output": True}})["pid"]
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
-            self.qga.send({"execute": "guest-exec-status", "arguments": {"pid": pid}})
-            status = self.qga.receive()["return"]
+            status = self.agent_answer({"execute": "guest-exec-status", "arguments": {"pid": pid}})
             if status["exited"]:
                 out = base64.b64decode(status.get("out-data", "")) + base64.b64decode(status.get("err-data", ""))
                 return status.get("exitcode", -1), out.decode(errors="replace")

@@ -1,6 +1,7 @@
 #include "WidgetCountingPace.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -18,11 +19,17 @@ public:
         return *clock;
     }
 
+    // A count starts: its first figure is in the frame being made, so the next step of every figure
+    // comes a whole interval later. While counts start more often than that, the figures that count
+    // still step: in the frame of a count's start once a step is due.
     void join(WidgetCountingPace* pace) {
-        if (!m_paces.contains(pace))
-            m_paces.append(pace);
+        m_paces.removeAll(pace);
         if (!m_timer.isActive())
-            m_timer.start();
+            m_sinceTick.start();
+        else if (m_sinceTick.elapsed() >= m_timer.interval())
+            tick();
+        m_paces.append(pace);
+        m_timer.start();
     }
     void leave(WidgetCountingPace* pace) {
         m_paces.removeAll(pace);
@@ -35,16 +42,20 @@ private:
         : QObject(parent) {
         m_timer.setTimerType(Qt::PreciseTimer);
         m_timer.setInterval(1000 / WidgetCountingPace::framesPerSecond);
-        connect(&m_timer, &QTimer::timeout, this, [this] {
-            // A pace may leave while it steps (its count ends): step a copy.
-            const QList<WidgetCountingPace*> paces = m_paces;
-            for (WidgetCountingPace* pace : paces)
-                if (m_paces.contains(pace))
-                    pace->step();
-        });
+        connect(&m_timer, &QTimer::timeout, this, &CountingClock::tick);
+    }
+
+    void tick() {
+        m_sinceTick.start();
+        // A pace may leave while it steps (its count ends): step a copy.
+        const QList<WidgetCountingPace*> paces = m_paces;
+        for (WidgetCountingPace* pace : paces)
+            if (m_paces.contains(pace))
+                pace->step();
     }
 
     QTimer m_timer;
+    QElapsedTimer m_sinceTick;
     QList<WidgetCountingPace*> m_paces;
 };
 } // namespace

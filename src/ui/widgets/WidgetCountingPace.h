@@ -7,9 +7,12 @@
 
 // The figure of a counter that counts from one number to another with the design's ease curve, a
 // step at a time: at `framesPerSecond`, well below the screen's 60, on a clock that every counting
-// figure shares, so that figures counting at once change in the same frame. A large figure's glyphs
-// are filled from their outlines each time it changes (above 64 px Qt caches no glyph images), so its
-// steps are what counting costs; the first and the last figure are exact.
+// figure shares, so that figures counting at once change in the same frame. Each step is a frame of
+// its own to draw and show, and a large figure's glyphs are filled from their outlines each time it
+// changes (above 64 px Qt caches no glyph images), so steps are what counting costs. A count starts
+// with a context, whose frame shows its first figure: the clock then starts its interval again, so
+// that its steps do not fall just after the frames of contexts that come at its pace. The first and
+// the last figure are exact.
 class WidgetCountingPace : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -20,8 +23,8 @@ class WidgetCountingPace : public QObject {
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
 
 public:
-    // Steps a second while counting: smooth enough to read as counting, a third of the frames.
-    static constexpr int framesPerSecond = 20;
+    // Steps a second while counting: still read as counting, a sixth of the frames.
+    static constexpr int framesPerSecond = 10;
 
     explicit WidgetCountingPace(QObject* parent = nullptr);
     ~WidgetCountingPace() override;

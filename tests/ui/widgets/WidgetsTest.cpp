@@ -8,6 +8,7 @@
 #include "WidgetCountingPace.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -280,8 +281,8 @@ TEST_F(WidgetsTest, CountingFiguresStepTogetherAtTheirOwnPaceAndEndExactly) {
     EXPECT_EQ(total.value(), 1100);
     EXPECT_EQ(bonus.value(), 2005);
     // Each step changes both figures in one turn of the clock (the last may come a tick apart: the
-    // counts began microseconds apart), at most 20 times a second; a loaded machine's late ticks make
-    // fewer steps, never more.
+    // counts began microseconds apart), at most framesPerSecond times a second; a loaded machine's late
+    // ticks make fewer steps, never more.
     ASSERT_FALSE(totals.empty());
     const qsizetype paired = qsizetype(totals.size()) - 1;
     EXPECT_EQ(order.left(2 * paired), QStringLiteral("tb").repeated(paired)) << order.toStdString();
@@ -294,4 +295,48 @@ TEST_F(WidgetsTest, CountingFiguresStepTogetherAtTheirOwnPaceAndEndExactly) {
     EXPECT_FALSE(total.running());
     QTest::qWait(200);
     EXPECT_EQ(total.value(), 42);
+}
+
+// A count starts with a context, whose frame shows its first figure: the next step of every figure
+// comes a whole interval later, not just after that frame. Counts that start more often than the
+// interval do not hold the others' steps back: a step due is made when a count starts.
+TEST_F(WidgetsTest, ACountsStartPutsTheNextStepAnIntervalLaterWithoutHoldingStepsBack) {
+    const auto interval = std::chrono::milliseconds(1000 / WidgetCountingPace::framesPerSecond);
+    WidgetCountingPace total;
+    WidgetCountingPace bonus;
+    total.setProperty("duration", 60'000);
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<qint64> steps; // of the total, ms on `clock`
+    QObject::connect(&total, &WidgetCountingPace::valueChanged, [&] { steps.push_back(clock.elapsed()); });
+    total.count(0, 1'000'000);
+
+    // Half an interval after a step the bonus starts counting: the total's next step is a whole
+    // interval after that (on a loaded machine a step may be due by then: another try).
+    bool checked = false;
+    for (int attempt = 0; attempt < 20 && !checked; ++attempt) {
+        const std::size_t before = steps.size();
+        ASSERT_TRUE(waitUntil([&] { return steps.size() > before; }, 10s));
+        QTest::qWait(int(interval.count() / 2));
+        const qint64 sinceStep = clock.elapsed() - steps.back();
+        if (sinceStep > interval.count() * 3 / 4)
+            continue;
+        const qint64 started = clock.elapsed();
+        const std::size_t atStart = steps.size();
+        bonus.count(0, 1000);
+        if (steps.size() != atStart)
+            continue; // the machine was slow: a step was due by then
+        ASSERT_TRUE(waitUntil([&] { return steps.size() > atStart; }, 10s));
+        EXPECT_GE(steps[atStart] - started, interval.count() - 1);
+        checked = true;
+    }
+    EXPECT_TRUE(checked) << "no step was followed by half an interval's wait";
+
+    // Counts starting twice an interval: the total steps at least once every three of them.
+    const std::size_t before = steps.size();
+    for (int start = 0; start < 24; ++start) {
+        bonus.count(start, start + 1000);
+        QTest::qWait(int(interval.count() / 2));
+    }
+    EXPECT_GE(steps.size() - before, 8U);
 }

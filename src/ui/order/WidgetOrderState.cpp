@@ -20,11 +20,16 @@ WidgetOrderState::WidgetOrderState(QObject* parent)
 }
 
 void WidgetOrderState::refresh() {
+    const std::optional<QString> titleShown = m_context ? std::optional(title()) : std::nullopt;
+    const std::optional<Promo> promoShown = m_context ? std::optional(promo()) : std::nullopt;
     const std::shared_ptr<const AppContext> shown = std::exchange(m_context, context());
     static const QList<OrderItem> none;
     m_lines.setLines(linesOf(order().orderItems, shown ? orderOf(*shown).orderItems : none));
     measurePriceWidth();
-    Q_EMIT changed();
+    if (titleShown != title())
+        Q_EMIT titleChanged();
+    if (promoShown != promo())
+        Q_EMIT changed();
     QMetaObject::invokeMethod(this, &WidgetOrderState::linesApplied, Qt::QueuedConnection);
 }
 
@@ -118,6 +123,11 @@ QString WidgetOrderState::title() const {
     const QString title = AppTranslates::toUpperCaseIfDefault(AppTranslates::Key::orderTitle);
     const auto& number = order().number;
     return number ? title + QLatin1Char(' ') + *number : title;
+}
+
+WidgetOrderState::Promo WidgetOrderState::promo() const {
+    return {showPromo(),  showBonus(),   promotionsLabel(), promotionsCount(),  promotionsHighlighted(),
+            bonusLabel(), bonusPoints(), bonusPrefix(),     bonusHighlighted(), orderKey()};
 }
 
 bool WidgetOrderState::showPromo() const {

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <tuple>
 
 // What the order view shows of the current order: the title with the order's number, the lines, the
 // common width of the price column and the promo block. The view hands it the fonts of its price
@@ -14,7 +16,7 @@ class WidgetOrderState : public ContextViewModel {
     Q_OBJECT
     QML_ELEMENT
     /** @brief "ЗАКАЗ 42": the title, then the order's number as received. */
-    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(OrderLinesModel* lines READ lines CONSTANT)
     /** @brief The product price cells' text style (a font description of the design): amount and " ₽". */
     Q_PROPERTY(QVariantMap priceStyle READ priceStyle WRITE setPriceStyle NOTIFY fontsChanged)
@@ -65,6 +67,9 @@ public:
     void setModifierPriceStyle(const QVariantMap& style);
 
 Q_SIGNALS:
+    // Each is announced only when a context changes what it tells, so that a context that changes one
+    // line does not make the view read the rest again.
+    void titleChanged();
     void changed();
     void currencyChanged();
     void fontsChanged();
@@ -78,7 +83,11 @@ protected:
     void restyle() override;
 
 private:
+    // The promo block's figures and the order's key: what `changed` announces.
+    using Promo = std::tuple<bool, bool, QString, QString, bool, QString, double, QString, bool, QString>;
+
     const Order& order() const { return orderOf(*m_context); }
+    Promo promo() const;
     // The lines of `items`; those of `shown` (the items the list holds lines for) come from there.
     QList<OrderLine> linesOf(const QList<OrderItem>& items, const QList<OrderItem>& shown) const;
     void measurePriceWidth();

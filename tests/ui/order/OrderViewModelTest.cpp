@@ -11,6 +11,7 @@
 #include <QFontMetricsF>
 #include <QSignalSpy>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -144,6 +145,45 @@ TEST_F(OrderViewModelTest, TheTitleCarriesTheNumberAsReceivedAfterUpperCasing) {
     EXPECT_EQ(state.title(), QStringLiteral("ЗАКАЗ a-17"));
     loadDesign({{"preset", "basic"}, {"caps", false}});
     EXPECT_EQ(state.title(), QStringLiteral("Заказ a-17"));
+}
+
+// A context that changes a line leaves the title and the promo block's bindings alone: each is
+// announced only when what it tells changes (a new design always changes them).
+TEST_F(OrderViewModelTest, TheTitleAndThePromoBlockAreAnnouncedOnlyWhenTheyChange) {
+    WidgetOrderState state;
+    QSignalSpy title(&state, &WidgetOrderState::titleChanged);
+    QSignalSpy promo(&state, &WidgetOrderState::changed);
+    Json order = orderOf(manyLines(3));
+    order["number"] = "17";
+    order["loyalty"] = {{"loyaltyEnabled", true}, {"bonusEarnEnabled", true}, {"orderPointsEarned", 87}};
+    setOrder(order);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        int titles, promos;
+    };
+    const std::vector<Step> steps{
+        {"a line's quantity", [&] { order["orderItems"][1]["primary"]["quantity"] = 4; }, 0, 0},
+        {"the same context again", [] {}, 0, 0},
+        {"the number", [&] { order["number"] = "18"; }, 1, 0},
+        {"the points", [&] { order["loyalty"]["orderPointsEarned"] = 90; }, 0, 1},
+        {"another order", [&] { order["id"] = "other"; }, 0, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        title.clear();
+        promo.clear();
+        step.change();
+        setOrder(order);
+        EXPECT_EQ(title.size(), step.titles);
+        EXPECT_EQ(promo.size(), step.promos);
+    }
+    title.clear();
+    promo.clear();
+    loadDesign({{"preset", "basic"}, {"caps", false}});
+    EXPECT_EQ(title.size(), 1);
+    EXPECT_EQ(promo.size(), 1);
+    EXPECT_EQ(state.title(), QStringLiteral("Заказ 18"));
 }
 
 TEST_F(OrderViewModelTest, ThePromoBlockFollowsTheLoyaltyFlags) {

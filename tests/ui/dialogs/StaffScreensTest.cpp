@@ -310,9 +310,10 @@ TEST_F(StaffScreensTest, TheLockedPromptRefusesEvenTheRightPinShowsTheTimeLeftAn
     EXPECT_EQ(PinAttempts({300ms, 1000ms}).failures(), 6);
     // The store's own line of the lock's end time is a timestamp, not digits typed.
     for (const QString& line : logLines()) {
-        if (!line.contains(QStringLiteral("keyLockedUntil")))
+        if (!line.contains(QStringLiteral("keyLockedUntil"))) {
             EXPECT_FALSE(line.contains(QStringLiteral("1111")) || line.contains(QStringLiteral("1112")))
                 << line.toStdString();
+        }
     }
 
     // The right PIN, once the wait is over, opens and forgives.

@@ -85,7 +85,8 @@ Json JsonReader::parse(std::string_view text) {
     try {
         Json::sax_parse(text, &builder);
         return json;
-    } catch (const nlohmann::json::parse_error& error) {
+    } catch (const nlohmann::json::exception& error) {
+        // Not only syntax: a number beyond a double's range ("1e400") is the library's out_of_range.
         throw JsonDecodeError(QStringLiteral("not JSON: ") + QString::fromUtf8(error.what()));
     }
 }

@@ -54,6 +54,9 @@ TEST(JsonReader, AFailureNamesThePathAndWhatWasFound) {
 TEST(JsonReader, TextThatIsNotJsonFailsWithADecodeError) {
     EXPECT_THROW(JsonReader::parse(std::string("{not json")), JsonDecodeError);
     EXPECT_THROW(JsonReader::parse(std::string("")), JsonDecodeError);
+    // Numbers beyond a double's range.
+    EXPECT_THROW(JsonReader::parse(std::string(R"({"total":1e400})")), JsonDecodeError);
+    EXPECT_THROW(JsonReader::parse("[" + std::string(400, '9') + "]"), JsonDecodeError);
 }
 
 // Hostile shapes: nesting beyond the bound is refused while parsing (however deep, without

@@ -1,6 +1,7 @@
 #include "SupportPrinter.h"
 
 #include <QDateTime>
+#include <optional>
 
 QString SupportPrinter::label(LogLevel level) {
     switch (level) {
@@ -22,24 +23,17 @@ QString SupportPrinter::label(LogLevel level) {
 
 QString SupportPrinter::timestamp(std::chrono::system_clock::time_point time) {
     using namespace std::chrono;
-    const auto sinceEpoch = duration_cast<microseconds>(time.time_since_epoch()).count();
-    const qint64 millis = sinceEpoch / 1000;
-    const int micros = int(sinceEpoch % 1000);
-    if (sinceEpoch < 0) {
-        QString text =
-            QDateTime::fromMSecsSinceEpoch(millis).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-        if (micros != 0)
-            text += QStringLiteral("%1").arg(micros, 3, 10, QLatin1Char('0'));
-        return text;
-    }
+    const auto sinceEpoch = floor<microseconds>(time.time_since_epoch());
+    const auto second = floor<seconds>(sinceEpoch);
+    const auto millis = floor<milliseconds>(sinceEpoch);
     // Lines come many a second: the local date and time to the second is written once a second
     // (per thread), as one second of UTC is one local time.
-    thread_local qint64 lastSecond = -1;
+    thread_local std::optional<seconds> lastSecond;
     thread_local QString lastSecondText;
-    if (const qint64 second = millis / 1000; second != lastSecond) {
+    if (second != lastSecond) {
         lastSecond = second;
         lastSecondText =
-            QDateTime::fromSecsSinceEpoch(second).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            QDateTime::fromSecsSinceEpoch(second.count()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     QString text;
     text.reserve(lastSecondText.size() + 7);
@@ -50,8 +44,8 @@ QString SupportPrinter::timestamp(std::chrono::system_clock::time_point time) {
         text += QLatin1Char(char('0' + value / 10 % 10));
         text += QLatin1Char(char('0' + value % 10));
     };
-    appendThreeDigits(int(millis % 1000));
-    if (micros != 0)
+    appendThreeDigits(int((millis - second).count()));
+    if (const int micros = int((sinceEpoch - millis).count()); micros != 0)
         appendThreeDigits(micros);
     return text;
 }

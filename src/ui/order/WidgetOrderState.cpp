@@ -20,21 +20,25 @@ WidgetOrderState::WidgetOrderState(QObject* parent)
 }
 
 void WidgetOrderState::refresh() {
-    const std::optional<QString> titleShown = m_context ? std::optional(title()) : std::nullopt;
-    const std::optional<Promo> promoShown = m_context ? std::optional(promo()) : std::nullopt;
     const std::shared_ptr<const AppContext> shown = std::exchange(m_context, context());
     static const QList<OrderItem> none;
     m_lines.setLines(linesOf(order().orderItems, shown ? orderOf(*shown).orderItems : none));
     measurePriceWidth();
-    if (titleShown != title())
+    if (const QString now = title(); now != m_titleAnnounced) {
+        m_titleAnnounced = now;
         Q_EMIT titleChanged();
-    if (promoShown != promo())
+    }
+    if (Promo now = promo(); now != m_promoAnnounced) {
+        m_promoAnnounced = std::move(now);
         Q_EMIT changed();
+    }
     QMetaObject::invokeMethod(this, &WidgetOrderState::linesApplied, Qt::QueuedConnection);
 }
 
 void WidgetOrderState::restyle() {
     m_context.reset();
+    m_titleAnnounced.reset();
+    m_promoAnnounced.reset();
     refresh();
     Q_EMIT currencyChanged();
 }

@@ -111,4 +111,8 @@ private:
     QVariantMap m_priceStyle;
     QVariantMap m_modifierPriceStyle;
     double m_priceWidth = 0;
+    // What `titleChanged` and `changed` last announced; none before the first context and after a
+    // new design, which always announce.
+    std::optional<QString> m_titleAnnounced;
+    std::optional<Promo> m_promoAnnounced;
 };
